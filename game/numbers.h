@@ -1,0 +1,43 @@
+// Number conventions shared by every step of the game.
+//
+// Integer fields are 16-bit signed, flags are one byte, reals are doubles.
+// Real expressions are evaluated in 80-bit extended precision (long double on
+// x86-64) and rounded to double when stored. Every real-to-integer conversion
+// goes through the truncating helpers below, which are defined for every input.
+#pragma once
+
+#include <cstdint>
+
+using Extended = long double;
+
+// Pi in extended precision; degToRad is the double nearest to pi / 180 formed from it.
+constexpr Extended kPiExtended = 3.141592653589793238462643383279502884L;
+constexpr double kDegToRad = static_cast<double>(kPiExtended / 180.0L);
+
+// Truncates toward zero into the 64-bit range. NaN gives 0; values beyond the
+// range clamp to its ends, so no conversion is undefined behaviour.
+inline int64_t TruncToInt64(Extended value) {
+    if (value != value) return 0;
+    if (value >= 9223372036854775808.0L) return INT64_MAX;
+    if (value <= -9223372036854775808.0L) return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
+
+// Keeps the low 16 bits of an integer, read as a signed 16-bit value.
+inline int16_t Low16(int64_t value) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(value)));
+}
+
+// Keeps the low 32 bits of an integer, read as a signed 32-bit value.
+inline int32_t Low32(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+// Truncation toward zero, then the low 16 bits.
+inline int16_t Trunc16(Extended value) { return Low16(TruncToInt64(value)); }
+
+// Truncation toward zero, then the low 32 bits.
+inline int32_t Trunc32(Extended value) { return Low32(TruncToInt64(value)); }
+
+// Rounds an extended result to the double it is stored as.
+inline double StoreReal(Extended value) { return static_cast<double>(value); }

@@ -1,0 +1,24 @@
+// The seam between the platform core and its backends. Private to platform/.
+#pragma once
+
+#include <cstdint>
+
+namespace backend {
+void Open();                                 // InitGraph: open the screen (or exit with a message)
+void Close();                                // CloseGraph
+void Present(const uint8_t* visualPage);     // SetVisualPage: show the page now
+void VisiblePageWritten(const uint8_t* visualPage);  // the shown page changed; refresh soon
+bool KeyDown(int virtualKey);
+void MouseState(int32_t& x, int32_t& y, int32_t& buttons);
+bool KeyPressed();
+void FlushKeyBuffer();
+void Delay(uint32_t milliseconds);
+uint32_t TickCount();  // milliseconds, the seed of Randomize
+}  // namespace backend
+
+namespace core {
+const uint8_t* PageBytes(int page);
+int ActivePage();
+int VisualPage();
+void ResetPages();
+}  // namespace core

@@ -1,0 +1,226 @@
+// The platform's shared core: pages, palette, font, text and random numbers.
+// Presentation, input and time come from the backend linked in (backend.h).
+#include <cstring>
+#include <random>
+
+#include "platform/backend.h"
+#include "platform/font8x8.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct Screen {
+    uint8_t pages[kPageCount][kScreenWidth * kScreenHeight];
+    int activePage;
+    int visualPage;
+    uint8_t colour;
+    int16_t justifyHorizontal;
+    int16_t justifyVertical;
+};
+
+Screen screen = {};
+std::mt19937 generator;
+
+bool OnScreen(int32_t x, int32_t y) {
+    return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
+
+uint8_t* ActiveBytes() { return screen.pages[screen.activePage]; }
+
+// Writes on the page on display must reach the window even without a flip.
+void NoteWrite() {
+    if (screen.activePage == screen.visualPage) {
+        backend::VisiblePageWritten(screen.pages[screen.visualPage]);
+    }
+}
+
+void PlotClipped(int32_t x, int32_t y) {
+    if (OnScreen(x, y)) ActiveBytes()[y * kScreenWidth + x] = screen.colour;
+}
+
+// The standard VGA default palette in 6-bit steps: the 16 EGA colours, 16 greys,
+// nine 24-colour hue wheels (three intensities by three saturations), 8 blacks.
+struct Palette {
+    PaletteEntry entries[256];
+
+    Palette() : entries{} {
+        static const uint8_t ega[16][3] = {
+            {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+            {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+        static const uint8_t greys[16] = {0,  5,  8,  11, 14, 17, 20, 24,
+                                          28, 32, 36, 40, 45, 50, 56, 63};
+        static const uint8_t levels[9][5] = {
+            {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+            {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+            {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+        int index = 0;
+        for (const auto& rgb : ega) Set(index++, rgb[0], rgb[1], rgb[2]);
+        for (uint8_t grey : greys) Set(index++, grey, grey, grey);
+        for (const auto& level : levels) {
+            // Blue, magenta, red, yellow, green, cyan and back, four steps each.
+            for (int step = 0; step < 24; ++step) {
+                int segment = step / 4;
+                int rise = step % 4;
+                int red = 0, green = 0, blue = 0;
+                switch (segment) {
+                    case 0: red = rise, green = 0, blue = 4; break;
+                    case 1: red = 4, green = 0, blue = 4 - rise; break;
+                    case 2: red = 4, green = rise, blue = 0; break;
+                    case 3: red = 4 - rise, green = 4, blue = 0; break;
+                    case 4: red = 0, green = 4, blue = rise; break;
+                    default: red = 0, green = 4 - rise, blue = 4; break;
+                }
+                Set(index++, level[red], level[green], level[blue]);
+            }
+        }
+    }
+
+    void Set(int index, uint8_t red, uint8_t green, uint8_t blue) {
+        entries[index] = {static_cast<uint8_t>(red * 4), static_cast<uint8_t>(green * 4),
+                          static_cast<uint8_t>(blue * 4)};
+    }
+};
+
+const Palette palette;
+
+}  // namespace
+
+namespace core {
+const uint8_t* PageBytes(int page) { return screen.pages[page]; }
+int ActivePage() { return screen.activePage; }
+int VisualPage() { return screen.visualPage; }
+void ResetPages() {
+    std::memset(&screen, 0, sizeof(screen));
+    screen.colour = 15;
+}
+}  // namespace core
+
+const PaletteEntry& PaletteColour(uint8_t index) { return palette.entries[index]; }
+
+void InitGraph(int16_t, int16_t, std::string_view) {
+    core::ResetPages();
+    backend::Open();
+    backend::Present(screen.pages[screen.visualPage]);
+}
+
+void SetActivePage(int16_t page) {
+    if (page >= 0 && page < kPageCount) screen.activePage = page;
+}
+
+void SetVisualPage(int16_t page) {
+    if (page < 0 || page >= kPageCount) return;
+    screen.visualPage = page;
+    backend::Present(screen.pages[page]);
+}
+
+void ClearDevice() {
+    std::memset(ActiveBytes(), 0, kScreenWidth * kScreenHeight);
+    NoteWrite();
+}
+
+void PutPixel(int32_t x, int32_t y, uint8_t colour) {
+    if (!OnScreen(x, y)) return;
+    ActiveBytes()[y * kScreenWidth + x] = colour;
+    NoteWrite();
+}
+
+uint8_t GetPixel(int32_t x, int32_t y) {
+    if (!OnScreen(x, y)) return 0;
+    if (screen.activePage == screen.visualPage) {
+        backend::VisiblePageWritten(screen.pages[screen.visualPage]);
+    }
+    return ActiveBytes()[y * kScreenWidth + x];
+}
+
+void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (x1 == x2) {
+        // Vertical lines (every span of the game) are clipped before the walk.
+        if (x1 < 0 || x1 >= kScreenWidth) return;
+        int32_t top = y1 < y2 ? y1 : y2;
+        int32_t bottom = y1 < y2 ? y2 : y1;
+        if (top < 0) top = 0;
+        if (bottom >= kScreenHeight) bottom = kScreenHeight - 1;
+        for (int32_t y = top; y <= bottom; ++y) ActiveBytes()[y * kScreenWidth + x1] = screen.colour;
+        NoteWrite();
+        return;
+    }
+    // Bresenham in 64 bits, so no coordinates can overflow.
+    int64_t x = x1, y = y1;
+    int64_t dx = x2 > x1 ? int64_t{x2} - x1 : int64_t{x1} - x2;
+    int64_t dy = y2 > y1 ? int64_t{y1} - y2 : int64_t{y2} - y1;
+    int64_t stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
+    int64_t error = dx + dy;
+    for (;;) {
+        if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
+            PlotClipped(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        }
+        if (x == x2 && y == y2) break;
+        int64_t doubled = 2 * error;
+        if (doubled >= dy) error += dy, x += stepX;
+        if (doubled <= dx) error += dx, y += stepY;
+    }
+    NoteWrite();
+}
+
+void SetColor(uint8_t colour) { screen.colour = colour; }
+uint8_t GetColor() { return screen.colour; }
+int16_t GetMaxX() { return kScreenWidth - 1; }
+
+void CloseGraph() { backend::Close(); }
+
+// There is no stroke font: the built-in 8x8 font stays in force.
+void SetTextStyle(int16_t, int16_t, int16_t) {}
+
+void SetTextJustify(int16_t horizontal, int16_t vertical) {
+    screen.justifyHorizontal = horizontal;
+    screen.justifyVertical = vertical;
+}
+
+void OutTextXY(int32_t x, int32_t y, std::string_view text) {
+    const int64_t width = 8 * static_cast<int64_t>(text.size());
+    // Horizontal 0 left, 1 centre, 2 right; vertical 0 bottom, 1 centre, 2 top.
+    int64_t left = x;
+    if (screen.justifyHorizontal == 1) left = x - width / 2;
+    if (screen.justifyHorizontal == 2) left = x - width;
+    int64_t top = y;
+    if (screen.justifyVertical == 1) top = y - 4;
+    if (screen.justifyVertical == 0) top = y - 8;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto code = static_cast<unsigned char>(text[i]);
+        if (code >= 128) continue;
+        const uint8_t* glyph = kFontGlyphs[code];
+        int64_t column = left + 8 * static_cast<int64_t>(i);
+        if (column >= kScreenWidth) break;
+        for (int row = 0; row < 8; ++row) {
+            for (int bit = 0; bit < 8; ++bit) {
+                if (glyph[row] & (0x80 >> bit)) {
+                    int64_t px = column + bit, py = top + row;
+                    if (px >= 0 && px < kScreenWidth && py >= 0 && py < kScreenHeight) {
+                        PlotClipped(static_cast<int32_t>(px), static_cast<int32_t>(py));
+                    }
+                }
+            }
+        }
+    }
+    NoteWrite();
+}
+
+int16_t GetAsyncKeyState(int virtualKey) {
+    return backend::KeyDown(virtualKey) ? static_cast<int16_t>(-32768) : 0;
+}
+
+void GetMouseState(int32_t& x, int32_t& y, int32_t& buttons) { backend::MouseState(x, y, buttons); }
+
+bool KeyPressed() { return backend::KeyPressed(); }
+void FlushKeyBuffer() { backend::FlushKeyBuffer(); }
+
+void Delay(uint32_t milliseconds) { backend::Delay(milliseconds); }
+
+void Randomize() { generator.seed(backend::TickCount()); }
+
+int32_t Random(int32_t range) {
+    if (range <= 0) return 0;
+    uint64_t draw = static_cast<uint32_t>(generator());
+    return static_cast<int32_t>((draw * static_cast<uint64_t>(range)) >> 32);
+}
