@@ -20,4 +20,6 @@ void Reset();
 uint64_t PresentCount();     // SetVisualPage calls since Reset
 int KeyBufferCount();        // keys waiting in the keyboard buffer
 bool GraphOpen();            // between InitGraph and CloseGraph
+// A key arrives in the buffer once KeyPressed has been called this many more times.
+void TypeKeyAfterPolls(int polls);
 }  // namespace headless

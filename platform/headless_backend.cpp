@@ -17,6 +17,7 @@ struct HeadlessState {
     uint32_t seed;
     uint64_t presents;
     bool open;
+    int pollsUntilKey;  // 0: no key scheduled
 };
 
 HeadlessState state = {};
@@ -36,7 +37,10 @@ void MouseState(int32_t& x, int32_t& y, int32_t& buttons) {
     y = state.mouseY;
     buttons = state.mouseButtons;
 }
-bool KeyPressed() { return state.keyBufferCount > 0; }
+bool KeyPressed() {
+    if (state.pollsUntilKey > 0 && --state.pollsUntilKey == 0) headless::TypeKey();
+    return state.keyBufferCount > 0;
+}
 void FlushKeyBuffer() { state.keyBufferCount = 0; }
 void Delay(uint32_t milliseconds) { state.elapsedMs += milliseconds; }
 uint32_t TickCount() { return state.seed; }
@@ -68,4 +72,5 @@ void Reset() {
 uint64_t PresentCount() { return state.presents; }
 int KeyBufferCount() { return state.keyBufferCount; }
 bool GraphOpen() { return state.open; }
+void TypeKeyAfterPolls(int polls) { state.pollsUntilKey = polls > 0 ? polls : 0; }
 }  // namespace headless
