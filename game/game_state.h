@@ -17,11 +17,11 @@ constexpr int16_t kDestroyed = 16;
 enum SceneryKind : int16_t { Hill = 0, GrassStrip = 1, Cloud = 2, House = 3 };
 
 struct SceneryObject {
-    int16_t x;       // world column, 0 to 9999
-    int16_t y;       // world row, 0 to 9999
-    int16_t height;  // 0, or 15000 to 24999 for a cloud
-    int16_t kind;    // a SceneryKind
-    int16_t state;   // 0 intact, 1 to 15 exploding, 16 destroyed
+    int16_t x;        // world column, 0 to 9999
+    int16_t y;        // world row, 0 to 9999
+    int16_t height;   // 0, or 15000 to 24999 for a cloud
+    int16_t kind;     // a SceneryKind
+    int16_t state;    // 0 intact, 1 to 15 exploding, 16 destroyed
     double distance;  // from the player, rewritten every frame by the scenery pass
 };
 

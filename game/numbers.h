@@ -34,10 +34,16 @@ inline int32_t Low32(int64_t value) {
 }
 
 // Truncation toward zero, then the low 16 bits.
-inline int16_t Trunc16(Extended value) { return Low16(TruncToInt64(value)); }
+inline int16_t Trunc16(Extended value) {
+    return Low16(TruncToInt64(value));
+}
 
 // Truncation toward zero, then the low 32 bits.
-inline int32_t Trunc32(Extended value) { return Low32(TruncToInt64(value)); }
+inline int32_t Trunc32(Extended value) {
+    return Low32(TruncToInt64(value));
+}
 
 // Rounds an extended result to the double it is stored as.
-inline double StoreReal(Extended value) { return static_cast<double>(value); }
+inline double StoreReal(Extended value) {
+    return static_cast<double>(value);
+}

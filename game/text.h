@@ -11,7 +11,9 @@ struct Text {
     char chars[255] = {};
 };
 
-inline std::string_view View(const Text& text) { return {text.chars, text.length}; }
+inline std::string_view View(const Text& text) {
+    return {text.chars, text.length};
+}
 
 // Appends what fits; anything past 255 characters is dropped.
 inline void AppendText(Text& text, std::string_view more) {

@@ -1,0 +1,117 @@
+// The controls: the mouse and key polls, the fire requests, the aim cursor and
+// the survival check.
+#include "game/game.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int16_t kShotCountLimit = 32767;
+
+bool IsDown(int virtualKey) {
+    return GetAsyncKeyState(virtualKey) < 0;
+}
+
+void Toggle(uint8_t& flag) {
+    flag = flag == 0 ? 1 : 0;
+}
+
+// The shot counters stop at their largest value: a wrapped count would make the
+// score's weighted shot count zero or negative.
+void CountShot(int16_t& shots) {
+    if (shots < kShotCountLimit) ++shots;
+}
+
+void PollMouse(GameState& game) {
+    game.mouseButtons = 0;
+    game.prevMouseX = game.mouseX;
+    game.prevMouseY = game.mouseY;
+    GetMouseState(game.mouseX, game.mouseY, game.mouseButtons);
+}
+
+void PollThrottle(GameState& game) {
+    if (IsDown(kVkS)) game.speed = game.speed - 25 < 0 ? int16_t{0} : Low16(game.speed - 25);
+    if (IsDown(kVkA)) game.speed = game.speed + 25 > 2000 ? int16_t{2000} : Low16(game.speed + 25);
+}
+
+void PollArrows(GameState& game) {
+    if (IsDown(kVkUp)) game.aimY = Low16(game.aimY - 10);
+    if (IsDown(kVkDown)) game.aimY = Low16(game.aimY + 10);
+    if (IsDown(kVkLeft)) game.aimX = Low16(game.aimX - 10);
+    if (IsDown(kVkRight)) game.aimX = Low16(game.aimX + 10);
+}
+
+void PollKeys(GameState& game) {
+    if (IsDown(kVkEscape)) game.gameOver = 1;
+    if (IsDown(kVkReturn)) Toggle(game.godMode);
+    if (IsDown(kVkH)) Toggle(game.showMap);
+    if (IsDown(kVkC)) Toggle(game.showCockpit);
+    PollThrottle(game);
+    PollArrows(game);
+    // Space is polled after Right Ctrl, so both together request the missile.
+    if (IsDown(kVkRightControl)) game.mouseButtons = 1;
+    if (IsDown(kVkSpace)) game.mouseButtons = 2;
+    if (IsDown(kVkW) && game.lockRange > 200) game.lockRange = Low16(game.lockRange - 200);
+    if (IsDown(kVkE) && game.lockRange < 2400) game.lockRange = Low16(game.lockRange + 200);
+}
+
+// A request while the weapon is busy is ignored, not queued.
+void StartRequestedShot(GameState& game) {
+    if (game.mouseButtons == 1 && game.gunTimer == 0) {
+        game.gunTimer = 1;
+        CountShot(game.gunShots);
+    }
+    if (game.mouseButtons == 2 && game.missileTimer == 0) {
+        game.missileTimer = 1;
+        CountShot(game.missileShots);
+    }
+}
+
+int16_t Clamp16(int16_t value, int16_t low, int16_t high) {
+    return value < low ? low : value > high ? high : value;
+}
+
+}  // namespace
+
+void PollControls(GameState& game) {
+    PollMouse(game);
+    PollKeys(game);
+    StartRequestedShot(game);
+}
+
+void UpdateAim(GameState& game) {
+    // The mouse is used in raw window pixels, so the neutral point (160, 120) lies
+    // in the upper left quarter of the window; the first frame's (0, 0) counts as
+    // a move. Both are deliberate.
+    if (game.mouseX == game.prevMouseX && game.mouseY == game.prevMouseY) {
+        game.sightX = game.aimX;
+        game.sightY = game.aimY;
+    } else {
+        game.sightX = Low16(game.mouseX);
+        game.sightY = Low16(game.mouseY);
+    }
+    game.sightX = Clamp16(game.sightX, -100, 420);
+    game.sightY = Clamp16(game.sightY, 20, 220);
+    game.aimX = game.sightX;
+    game.aimY = game.sightY;
+    game.sightX = Low16(game.sightX - 160);
+    game.sightY = Low16(120 - game.sightY);
+}
+
+void CheckSurvival(GameState& game) {
+    if (game.health < 1) {
+        game.health = 1;
+        if (game.godMode == 1) {
+            game.health = 100;
+        } else {
+            game.gameOver = 1;
+        }
+    }
+    if (game.altitude < 1) {
+        game.altitude = 1;
+        if (game.godMode == 1) {
+            game.altitude = 3000;
+        } else {
+            game.gameOver = 1;
+        }
+    }
+}

@@ -1,0 +1,205 @@
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+using Controls = StartedGame;
+
+struct ToggleCase {
+    int key;
+    uint8_t GameState::*flag;
+    uint8_t initial;
+};
+
+TEST_F(Controls, HeldToggleKeysFlipOncePerFrame) {
+    const ToggleCase cases[] = {{kVkReturn, &GameState::godMode, 0},
+                                {kVkH, &GameState::showMap, 0},
+                                {kVkC, &GameState::showCockpit, 1}};
+    for (const ToggleCase& toggle : cases) {
+        ASSERT_EQ(game.*toggle.flag, toggle.initial);
+        HoldKey(toggle.key, 3);
+        EXPECT_EQ(game.*toggle.flag, 1 - toggle.initial) << "odd number of frames inverts";
+        HoldKey(toggle.key, 4);
+        EXPECT_EQ(game.*toggle.flag, 1 - toggle.initial) << "even number of frames keeps";
+        HoldKey(toggle.key, 1);
+        EXPECT_EQ(game.*toggle.flag, toggle.initial);
+    }
+}
+
+TEST_F(Controls, ThrottleUpStopsAt2000) {
+    HoldKey(kVkA, 55);
+    EXPECT_EQ(game.speed, 1975);
+    HoldKey(kVkA, 1);
+    EXPECT_EQ(game.speed, 2000);
+    HoldKey(kVkA, 5);
+    EXPECT_EQ(game.speed, 2000);
+}
+
+TEST_F(Controls, ThrottleDownReachesZeroThenTheFloorRaisesItTo10) {
+    HoldKey(kVkS, 23);
+    EXPECT_EQ(game.speed, 25);
+    // The key step leaves 0, the flight works with 0 and the limits raise it to 10.
+    const double altitudeBefore = game.altitude;
+    HoldKey(kVkS, 1);
+    EXPECT_EQ(game.speed, 10);
+    EXPECT_DOUBLE_EQ(game.altitude, altitudeBefore - 50) << "sink at speed 0 is 100 / 2";
+    EXPECT_DOUBLE_EQ(game.travelPerFrame, 0.0);
+}
+
+TEST_F(Controls, FireRequestsStartIdleWeaponsOnly) {
+    struct Case {
+        bool rightControl, space;
+        int32_t buttons;
+        int16_t gunTimer, missileTimer;
+    };
+    const Case cases[] = {
+        {false, false, 1, 1, 0},  // left button: gun
+        {false, false, 2, 0, 1},  // right button: missile
+        {false, false, 3, 0, 0},  // both buttons: nothing
+        {false, false, 4, 0, 0},  // middle: nothing
+        {true, false, 0, 1, 0},   // Right Ctrl: gun
+        {false, true, 0, 0, 1},   // Space: missile
+        {true, true, 0, 0, 1},    // both keys: Space is polled later
+        {true, false, 3, 1, 0},   // a key overrides the buttons
+    };
+    for (const Case& c : cases) {
+        game.gunTimer = game.missileTimer = game.gunShots = game.missileShots = 0;
+        headless::SetKey(kVkRightControl, c.rightControl);
+        headless::SetKey(kVkSpace, c.space);
+        headless::SetMouse(160, 120, c.buttons);
+        PollControls(game);
+        EXPECT_EQ(game.gunTimer, c.gunTimer) << c.buttons << c.rightControl << c.space;
+        EXPECT_EQ(game.missileTimer, c.missileTimer) << c.buttons << c.rightControl << c.space;
+        EXPECT_EQ(game.gunShots, c.gunTimer);
+        EXPECT_EQ(game.missileShots, c.missileTimer);
+    }
+}
+
+TEST_F(Controls, RequestWhileBusyIsIgnoredAndNotCounted) {
+    headless::SetKey(kVkSpace, true);
+    for (int16_t timer = 1; timer <= 39; ++timer) {
+        game.missileTimer = timer;
+        PollControls(game);
+        EXPECT_EQ(game.missileTimer, timer);
+    }
+    EXPECT_EQ(game.missileShots, 0);
+    game.missileTimer = 0;
+    PollControls(game);
+    EXPECT_EQ(game.missileTimer, 1);
+    EXPECT_EQ(game.missileShots, 1);
+}
+
+TEST_F(Controls, ShotCountersStopAt32767) {
+    game.gunShots = 32766;
+    game.missileShots = 32767;
+    headless::SetMouse(160, 120, 1);
+    PollControls(game);
+    EXPECT_EQ(game.gunShots, 32767);
+    game.gunTimer = 0;
+    PollControls(game);
+    EXPECT_EQ(game.gunShots, 32767);
+    headless::SetMouse(160, 120, 2);
+    PollControls(game);
+    EXPECT_EQ(game.missileShots, 32767);
+}
+
+TEST_F(Controls, LockRangeStepsWithinItsBounds) {
+    HoldKey(kVkW, 4);
+    EXPECT_EQ(game.lockRange, 200);
+    HoldKey(kVkW, 1);
+    EXPECT_EQ(game.lockRange, 200);
+    HoldKey(kVkE, 11);
+    EXPECT_EQ(game.lockRange, 2400);
+    HoldKey(kVkE, 1);
+    EXPECT_EQ(game.lockRange, 2400);
+}
+
+TEST_F(Controls, EscapeEndsTheGameAfterTheFrame) {
+    HoldKey(kVkEscape, 1);
+    EXPECT_EQ(game.gameOver, 1);
+}
+
+TEST(ControlsFirstFrame, UnmovedPlatformMouseAtOriginSteersLeftAndDown) {
+    headless::Reset();
+    headless::SetSeed(1);
+    GameState game;
+    InitGame(game);
+    PollControls(game);
+    UpdateAim(game);
+    // (0, 0) differs from the start values (160, 120): the aim jumps to the mouse.
+    EXPECT_EQ(game.aimX, 0);
+    EXPECT_EQ(game.aimY, 20);
+    EXPECT_EQ(game.sightX, -160);
+    EXPECT_EQ(game.sightY, 100);
+}
+
+TEST_F(Controls, ArrowKeysMoveTheAimOnlyWhileTheMouseRests) {
+    HoldKey(kVkLeft, 3);
+    EXPECT_EQ(game.aimX, 130);
+    HoldKey(kVkDown, 2);
+    EXPECT_EQ(game.aimY, 140);
+    // A moved mouse replaces the aim, arrow keys of that frame included.
+    headless::SetKey(kVkUp, true);
+    headless::SetMouse(200, 150, 0);
+    RunFrame(game);
+    EXPECT_EQ(game.aimX, 200);
+    EXPECT_EQ(game.aimY, 150);
+    RunFrame(game);
+    EXPECT_EQ(game.aimY, 140) << "the arrow continues from where the mouse left the aim";
+}
+
+TEST_F(Controls, AimIsClampedToItsRange) {
+    HoldKey(kVkLeft, 40);
+    EXPECT_EQ(game.aimX, -100);
+    HoldKey(kVkRight, 80);
+    EXPECT_EQ(game.aimX, 420);
+    HoldKey(kVkUp, 30);
+    EXPECT_EQ(game.aimY, 20);
+    HoldKey(kVkDown, 30);
+    EXPECT_EQ(game.aimY, 220);
+    EXPECT_EQ(game.sightX, 260);
+    EXPECT_EQ(game.sightY, -100);
+}
+
+TEST_F(Controls, AimFromTheMouseUsesTheLow16BitsThenClamps) {
+    struct Case {
+        int32_t mouseX, mouseY;
+        int16_t aimX, aimY;
+    };
+    const Case cases[] = {{639, 399, 420, 220}, {65536 + 200, 100, 200, 100}, {-5, 0, -5, 20}};
+    for (const Case& c : cases) {
+        headless::SetMouse(c.mouseX, c.mouseY, 0);
+        PollControls(game);
+        UpdateAim(game);
+        EXPECT_EQ(game.aimX, c.aimX) << c.mouseX;
+        EXPECT_EQ(game.aimY, c.aimY) << c.mouseY;
+    }
+}
+
+struct SurvivalCase {
+    int16_t health;
+    double altitude;
+    uint8_t godMode;
+    int16_t healthAfter;
+    double altitudeAfter;
+    uint8_t gameOver;
+};
+
+TEST_F(Controls, SurvivalCheck) {
+    const SurvivalCase cases[] = {
+        {1, 1.0, 0, 1, 1.0, 0},   {0, 3000.0, 0, 1, 3000.0, 1},  {-7, 3000.0, 1, 100, 3000.0, 0},
+        {50, 0.5, 0, 50, 1.0, 1}, {50, -80.0, 1, 50, 3000.0, 0}, {0, 0.0, 1, 100, 3000.0, 0},
+        {0, 0.0, 0, 1, 1.0, 1},
+    };
+    for (const SurvivalCase& c : cases) {
+        game.health = c.health;
+        game.altitude = c.altitude;
+        game.godMode = c.godMode;
+        game.gameOver = 0;
+        CheckSurvival(game);
+        EXPECT_EQ(game.health, c.healthAfter) << c.health << " " << c.altitude;
+        EXPECT_EQ(game.altitude, c.altitudeAfter) << c.health << " " << c.altitude;
+        EXPECT_EQ(game.gameOver, c.gameOver) << c.health << " " << c.altitude;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// A started game on the headless backend with the mouse resting at the aim's
+// neutral point, so that nothing steers unless a test says so.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "game/game.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+class StartedGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::Reset();
+        headless::SetSeed(20261217);
+        headless::SetMouse(160, 120, 0);
+        InitGame(game);
+        ParkEnemies();
+    }
+
+    // Moves every enemy far out of range, so that none fires at the player.
+    void ParkEnemies() {
+        for (int i = 0; i < kEnemyCount; ++i) {
+            game.enemies[i].x = static_cast<int16_t>(200 + 100 * i);
+            game.enemies[i].y = 300;
+        }
+    }
+
+    // Holds a key down for the given number of frames, then releases it.
+    void HoldKey(int virtualKey, int frames) {
+        headless::SetKey(virtualKey, true);
+        for (int i = 0; i < frames; ++i)
+            RunFrame(game);
+        headless::SetKey(virtualKey, false);
+    }
+
+    GameState game;
+};
