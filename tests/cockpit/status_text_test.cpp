@@ -1,0 +1,279 @@
+// The status texts and the score, checked through the pixels they leave.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "cockpit/cockpit.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kScratchPage = 2;
+
+struct Box {
+    int left, top, right, bottom;  // inclusive; left > right when nothing is set
+};
+
+class StatusTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::Reset();
+        InitGraph(15, 30001, "");
+        SetTextJustify(1, 1);
+        game.enemiesLeft = 10;  // the enemy pass has counted them
+        SetText(game.statusText, "--S--");
+    }
+
+    // Draws texts on the blank scratch page, leaving page 0 active again.
+    struct Piece {
+        uint8_t colour;
+        int y;
+        std::string_view text;
+    };
+    static void RenderScratch(std::initializer_list<Piece> pieces) {
+        SetActivePage(kScratchPage);
+        ClearDevice();
+        for (const Piece& piece : pieces) {
+            SetColor(piece.colour);
+            OutTextXY(159, piece.y, piece.text);
+        }
+        SetActivePage(0);
+    }
+
+    // Rows first to last of page 0 equal those of the scratch page.
+    static void ExpectRowsMatchScratch(int first, int last) {
+        const uint8_t* page = headless::Page(0);
+        const uint8_t* scratch = headless::Page(kScratchPage);
+        int mismatches = 0;
+        for (int y = first; y <= last; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                if (page[y * kScreenWidth + x] != scratch[y * kScreenWidth + x]) ++mismatches;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "rows " << first << " to " << last;
+    }
+
+    // Bounding box of the set pixels of page 0 within rows first to last.
+    static Box SetPixels(int first, int last) {
+        Box box{kScreenWidth, kScreenHeight, -1, -1};
+        const uint8_t* page = headless::Page(0);
+        for (int y = first; y <= last; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                if (page[y * kScreenWidth + x] == 0) continue;
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+        return box;
+    }
+
+    // Draws the status text and checks the status line (rows 0 to 9) against text.
+    void ExpectStatusLine(std::string_view text) {
+        DrawStatusText(game);
+        RenderScratch({{15, 5, text}});
+        ExpectRowsMatchScratch(0, 9);
+    }
+
+    GameState game;
+};
+
+TEST_F(StatusTextTest, StartOfGameDrawsCompassStatusLineAndScoreOnly) {
+    DrawStatusText(game);
+
+    const std::string_view line = "RAI:10|PAGUBE:  0%|V: 300Km/h|H:  30m";
+    ASSERT_EQ(line.size(), 37u);
+    RenderScratch({{10, 25, "--S--"}, {15, 5, line}, {4, 90, "SCOR:    0"}});
+    ExpectRowsMatchScratch(0, kScreenHeight - 1);
+
+    // The line's cells span columns 11 to 306 and rows 1 to 8; its first glyph
+    // 'R' touches the top-left corner.
+    Box box = SetPixels(0, 12);
+    EXPECT_EQ(box.left, 11);
+    EXPECT_EQ(box.top, 1);
+    EXPECT_LE(box.right, 306);
+    EXPECT_GE(box.right, 300);
+    EXPECT_LE(box.bottom, 8);
+
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(View(game.statusText), "    0");
+    EXPECT_EQ(View(game.numberText), "  30");  // the height, last number formatted
+}
+
+TEST_F(StatusTextTest, RealsRoundHalvesAwayFromZero) {
+    struct Case {
+        int16_t speed;
+        double altitude;
+        std::string_view speedText, heightText;
+    } cases[] = {
+        {625, 3000, " 313", "  30"},    // 312.5 goes up
+        {10, 3000, "   5", "  30"},     // the slowest the limits allow
+        {600, 1, " 300", "   0"},       // 0.01 m
+        {600, 150, " 300", "   2"},     // 1.5 goes up
+        {600, 149.99, " 300", "   1"},  // just under a half
+        {2000, 24500, "1000", " 245"},  // the top of both ranges
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " altitude " << c.altitude);
+        headless::Reset();
+        InitGraph(15, 30001, "");
+        SetTextJustify(1, 1);
+        game.speed = c.speed;
+        game.altitude = c.altitude;
+        std::string line = "RAI:10|PAGUBE:  0%|V:" + std::string(c.speedText) +
+                           "Km/h|H:" + std::string(c.heightText) + "m";
+        ExpectStatusLine(line);
+        EXPECT_EQ(View(game.numberText), c.heightText);
+    }
+}
+
+TEST_F(StatusTextTest, NumbersLongerThanTheirPlacesAreNotCut) {
+    struct Case {
+        int16_t enemiesLeft, health;
+        double altitude;
+        std::string_view line;
+    } cases[] = {
+        {-15, 100, 3000, "RAI:-15|PAGUBE:  0%|V: 300Km/h|H:  30m"},
+        {-5, 100, 3000, "RAI:-5|PAGUBE:  0%|V: 300Km/h|H:  30m"},
+        {10, -1000, 3000, "RAI:10|PAGUBE:1100%|V: 300Km/h|H:  30m"},
+        {10, 250, 3000, "RAI:10|PAGUBE:150%|V: 300Km/h|H:  30m"},  // damage is |100 - health|
+        {10, 100, 1234567, "RAI:10|PAGUBE:  0%|V: 300Km/h|H:12346m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        headless::Reset();
+        InitGraph(15, 30001, "");
+        SetTextJustify(1, 1);
+        game.enemiesLeft = c.enemiesLeft;
+        game.health = c.health;
+        game.altitude = c.altitude;
+        ExpectStatusLine(c.line);
+    }
+}
+
+TEST_F(StatusTextTest, LongerLineStaysCentredOnColumn159) {
+    game.health = -1000;  // 38 characters: cells 7 to 310
+    DrawStatusText(game);
+    Box box = SetPixels(0, 9);
+    EXPECT_EQ(box.left, 7);
+    EXPECT_LE(box.right, 310);
+    EXPECT_GE(box.right, 304);
+}
+
+TEST_F(StatusTextTest, ScoreFollowsKillsShotsAndSparks) {
+    struct Case {
+        int16_t enemiesLeft, missileShots, gunShots, sparkCount, score;
+    } cases[] = {
+        {10, 0, 0, 0, 0},         // nothing yet
+        {9, 1, 0, 0, 166},        // one kill, one missile: 1000 / 6
+        {0, 0, 10, 0, 909},       // ten kills, ten bursts: 10000 / 11
+        {0, 0, 10, 15, 909},      // fifteen sparks add nothing
+        {0, 0, 10, 16, 910},      // sixteen add one
+        {9, 24, 4, 0, 7},         // W = 125: the extended quotient falls short of 8
+        {0, 0, 0, 0, 10000},      // every enemy without a shot
+        {0, 0, 0, 32767, 12047},  // the most the score can reach
+        {10, 0, 0, 100, 6},       // sparks alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "left " << c.enemiesLeft << " missiles " << c.missileShots << " bursts "
+                     << c.gunShots << " sparks " << c.sparkCount);
+        game.enemiesLeft = c.enemiesLeft;
+        game.missileShots = c.missileShots;
+        game.gunShots = c.gunShots;
+        game.sparkCount = c.sparkCount;
+        game.score = -1;
+        ComputeScore(game);
+        EXPECT_EQ(game.score, c.score);
+    }
+}
+
+TEST_F(StatusTextTest, ScoreLineShowsTheScoreInFivePlaces) {
+    struct Case {
+        int16_t enemiesLeft, missileShots, sparkCount;
+        std::string_view line, places;
+    } cases[] = {
+        {9, 1, 0, "SCOR:  166", "  166"},
+        {0, 0, 32767, "SCOR:12047", "12047"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        headless::Reset();
+        InitGraph(15, 30001, "");
+        SetTextJustify(1, 1);
+        game.enemiesLeft = c.enemiesLeft;
+        game.missileShots = c.missileShots;
+        game.sparkCount = c.sparkCount;
+        DrawStatusText(game);
+        RenderScratch({{4, 90, c.line}});
+        ExpectRowsMatchScratch(80, 99);
+        EXPECT_EQ(View(game.statusText), c.places);
+    }
+}
+
+TEST_F(StatusTextTest, MessageIsDrawnInWhiteAtRow60) {
+    SetText(game.messageText, "MERGI LA VEST");
+    DrawStatusText(game);
+    RenderScratch({{15, 60, "MERGI LA VEST"}});
+    ExpectRowsMatchScratch(50, 70);
+}
+
+TEST_F(StatusTextTest, EmptyMessageAndNoSightDrawNothingAtRow60) {
+    DrawStatusText(game);
+    Box box = SetPixels(50, 70);
+    EXPECT_GT(box.left, box.right) << "pixels set around row 60";
+}
+
+TEST_F(StatusTextTest, TintitIsDrawnInYellowOverTheMessage) {
+    SetText(game.messageText, "MERGI LA VEST");
+    game.enemyInSight = 1;
+    DrawStatusText(game);
+    RenderScratch({{15, 60, "MERGI LA VEST"}, {14, 60, "TINTIT"}});
+    ExpectRowsMatchScratch(50, 70);
+
+    // The message still shows where TINTIT leaves it, inside TINTIT's cells as well.
+    const uint8_t* page = headless::Page(0);
+    int whiteOutside = 0, whiteInside = 0, yellow = 0;
+    for (int y = 56; y <= 63; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            uint8_t colour = page[y * kScreenWidth + x];
+            bool inTintit = x >= 159 - 24 && x <= 158 + 24;
+            if (colour == 15) ++(inTintit ? whiteInside : whiteOutside);
+            if (colour == 14) ++yellow;
+        }
+    }
+    EXPECT_GT(whiteOutside, 0);
+    EXPECT_GT(whiteInside, 0);
+    EXPECT_GT(yellow, 0);
+}
+
+TEST_F(StatusTextTest, TintitWithoutMessage) {
+    game.enemyInSight = 1;
+    DrawStatusText(game);
+    RenderScratch({{14, 60, "TINTIT"}});
+    ExpectRowsMatchScratch(50, 70);
+}
+
+TEST_F(StatusTextTest, GodModeLabelInRedAtRow75) {
+    game.godMode = 1;
+    DrawStatusText(game);
+    RenderScratch({{4, 75, "GOD MODE"}});
+    ExpectRowsMatchScratch(66, 84);
+
+    headless::Reset();
+    InitGraph(15, 30001, "");
+    SetTextJustify(1, 1);
+    game.godMode = 0;
+    SetText(game.statusText, "--S--");
+    DrawStatusText(game);
+    Box box = SetPixels(66, 84);
+    EXPECT_GT(box.left, box.right) << "GOD MODE drawn while god mode is off";
+}
+
+}  // namespace
