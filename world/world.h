@@ -8,3 +8,66 @@ void GenerateEnemies(GameState& game);
 
 // Generates the 250 scenery objects. Called by InitGame after GenerateEnemies.
 void GenerateScenery(GameState& game);
+
+// One world point as the cockpit sees it; scratch, valid until the next projection.
+struct ViewProjection {
+    double deltaX;        // posX - x
+    double deltaY;        // posY - y
+    double distance;      // world units
+    double size;          // apparent size in pixels, 0 at the viewing range up to 25
+    double bearing;       // degrees, 0 to below 360: the heading that points at the point
+    double relAngle;      // heading - bearing, folded across the seam; positive left of the nose
+    int16_t screenX;      // screen column
+    int16_t screenY;      // screen row of the base line, before heightOffset
+    double heightOffset;  // (altitude - height) / distance, added to screenY
+    double tiltFactor;    // rollTerm / 180
+    double radarX;        // radar scope offsets, enemies only
+    double radarY;
+};
+
+// Distance from the player to world point (x, y). Called by the scenery pass once
+// a frame for every live object and by the enemy pass before projecting.
+double DistanceFromPlayer(const GameState& game, int16_t x, int16_t y);
+
+// Projects world point (x, y, height) at the given distance onto the screen around
+// baseRow, with the radar offsets when withRadar; false when the point is not seen
+// this frame (on the player's row or beyond 2000). Called by the scenery and enemy passes.
+bool ProjectPoint(const GameState& game, int16_t x, int16_t y, int16_t height, double distance,
+                  int16_t baseRow, bool withRadar, ViewProjection& view);
+
+// Two sparks of an explosion within 10 pixels of the anchor (screenX, anchorRow),
+// four random draws. Called by the exploding houses and enemies.
+void DrawSparkPair(int16_t screenX, Extended anchorRow, uint8_t colour);
+
+// Whether a projected object's anchor lies inside the crosshair window of half-size
+// size / 2. Called by the house and enemy hit tests.
+bool UnderCrosshair(const GameState& game, const ViewProjection& view);
+
+// Whether the missile bursts this frame with a projected object's anchor inside the
+// box around the centre. Called by the house and enemy hit tests.
+bool HitByMissileBurst(const GameState& game, const ViewProjection& view);
+
+// Frame step 6: slides the crosshair toward last frame's lock point.
+void EaseCrosshair(GameState& game);
+
+// Frame step 8: sorts far to near, projects, draws, explodes and hit-tests the scenery.
+void UpdateScenery(GameState& game);
+
+// Frame step 9: the crosshair ring and its sight lines.
+void DrawCrosshair(GameState& game);
+
+// Frame step 13, first: advances the gun burst and draws its tracers.
+void UpdateGun(GameState& game);
+
+// Frame step 13, second: the missile in flight and its burst.
+void UpdateMissile(GameState& game);
+
+// Frame step 13, third: the radar scope with the lock range; the enemy pass adds the dots.
+void DrawRadarScope(GameState& game);
+
+// Frame step 14: moves, counts, projects, draws, fires and hit-tests the enemies and
+// offers the nearest intact one to the target lock.
+void UpdateEnemies(GameState& game);
+
+// Frame step 15: turns the enemy pass's candidate into the lock point, or the centre.
+void ResolveLock(GameState& game);

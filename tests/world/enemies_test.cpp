@@ -1,0 +1,353 @@
+// The enemy pass: motion with its wrap, counting, fire and damage with their
+// random draws, drawing by distance, explosions, hits and the lock candidate.
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+class EnemiesTest : public WorldTest {
+protected:
+    // A still enemy straight ahead (heading 180) whose anchor row is 120 + offset.
+    EnemyCraft& PlaceAhead(int index, int16_t distance, double rowOffset = 0.0) {
+        const auto height = static_cast<int16_t>(3000 - rowOffset * distance);
+        return PlaceEnemy(index, 5000, static_cast<int16_t>(5000 - distance), height);
+    }
+};
+
+struct WrapCase {
+    int16_t phase;  // first-frame steps: 11 is -4.9995 and +0.13, 8 is +4.94 and -0.84,
+                    // -3 is -0.76 and -4.93
+    int16_t x, y;
+    int16_t xAfter, yAfter;
+};
+
+TEST_F(EnemiesTest, MotionTruncatesTheNewPositionAndWrapsAtTheEdges) {
+    // The sum is truncated, so a step lands on the floor for positive results.
+    const WrapCase cases[] = {
+        {11, 6, 3000, 1, 3000},       {11, 5, 3000, 10000, 3000},  // 0.0005 truncates to 0
+        {11, 4, 3000, 10000, 3000},                                // -0.9995 truncates to 0 as well
+        {11, 3, 3000, 10001, 3000},   {11, 2, 3000, 10002, 3000},  // |10000 - -2|, past the edge
+        {8, 9996, 3000, 10000, 2999}, {8, 9997, 3000, 1, 2999},   {8, 10004, 3000, 8, 2999},
+        {-3, 3000, 6, 2999, 1},       {-3, 3000, 5, 2999, 10000}, {-3, 3000, 3, 2999, 10001},
+    };
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << " at " << c.x << ", " << c.y);
+        SetUp();
+        game.enemyPhaseX = 0.0;
+        game.enemyPhaseY = 0.0;
+        EnemyCraft& enemy = PlaceEnemy(0, c.x, c.y, 20000);
+        enemy.phase = c.phase;
+        enemy.stride = 5;
+        UpdateEnemies(game);
+        EXPECT_EQ(enemy.x, c.xAfter);
+        EXPECT_EQ(enemy.y, c.yAfter);
+    }
+}
+
+TEST_F(EnemiesTest, PhasesAdvanceEveryFrame) {
+    UpdateEnemies(game);
+    UpdateEnemies(game);
+    EXPECT_DOUBLE_EQ(game.enemyPhaseX, 0.02);
+    EXPECT_DOUBLE_EQ(game.enemyPhaseY, 0.044);
+}
+
+TEST_F(EnemiesTest, IntactAndExplodingEnemiesCount) {
+    PlaceAhead(0, 3000);
+    PlaceAhead(1, 500).state = 7;
+    PlaceAhead(2, 600).state = kDestroyed;
+    PlaceAhead(3, 700).state = 15;
+    UpdateEnemies(game);
+    EXPECT_EQ(game.enemiesLeft, 3);
+    EXPECT_EQ(game.enemies[1].state, 8);
+    EXPECT_EQ(game.enemies[3].state, kDestroyed);
+    UpdateEnemies(game);
+    EXPECT_EQ(game.enemiesLeft, 2);
+}
+
+TEST_F(EnemiesTest, EnemyOnThePlayersRowMovesAndCountsButIsNotSeen) {
+    EnemyCraft& enemy = PlaceEnemy(0, 5100, 5000, 3000);
+    enemy.phase = 11;  // x steps -5, y stays on the player's row
+    enemy.stride = 5;
+    game.gunTimer = 1;
+    game.missileTimer = 39;
+    game.lockRange = 2400;
+    game.crossX = 160.0;
+    game.crossY = 120.0;
+    UpdateEnemies(game);
+    const int32_t next = Random(1000);
+    EXPECT_EQ(enemy.x, 5095);
+    EXPECT_EQ(enemy.y, 5000);
+    EXPECT_EQ(game.enemiesLeft, 1);
+    EXPECT_EQ(enemy.state, kIntact);
+    EXPECT_EQ(game.enemyInSight, 0);
+    EXPECT_EQ(game.lockDistance, 2500);
+    EXPECT_EQ(CountColour(11) + CountColour(4), 0);  // no helicopter, no radar dot
+    RestartRandom();
+    EXPECT_EQ(Random(1000), next);  // no random draw either
+}
+
+// What one frame of an intact, firing enemy within 1000 units draws, in order.
+struct FireDraws {
+    int32_t offsetX, offsetY;
+    bool hit;
+    int32_t flashes[4][3];  // column, row, radius
+    int32_t damage;
+};
+
+FireDraws ExpectedFireDraws() {
+    FireDraws draws = {};
+    draws.offsetX = Random(180);
+    draws.offsetY = Random(60);
+    draws.hit = Random(100) >= 5;
+    if (draws.hit) {
+        for (auto& flash : draws.flashes) {
+            flash[0] = Random(320);
+            flash[1] = Random(240);
+            flash[2] = Random(30);
+        }
+        draws.damage = Random(2) + 1;
+    }
+    Random(100);  // the fire start, within 1000 units
+    return draws;
+}
+
+TEST_F(EnemiesTest, FireAndDamageDrawInTheirOrder) {
+    int hits = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        headless::SetSeed(seed);
+        Randomize();
+        const FireDraws draws = ExpectedFireDraws();
+        const int32_t next = Random(1000);
+        headless::SetSeed(seed);
+        Randomize();
+        PlaceAhead(0, 500).fireTimer = 3;
+        UpdateEnemies(game);
+        EXPECT_EQ(game.health, 100 - (draws.hit ? draws.damage : 0));
+        EXPECT_EQ(game.enemies[0].fireTimer, 2);
+        EXPECT_EQ(Random(1000), next);
+        hits += draws.hit ? 1 : 0;
+    }
+    EXPECT_GT(hits, 0);  // both branches ran
+    EXPECT_LT(hits, 60);
+}
+
+TEST_F(EnemiesTest, FireLinesAndFlashesLieWhereTheDrawsSay) {
+    uint32_t seed = kSeed;
+    FireDraws draws = ExpectedFireDraws();
+    while (!draws.hit) {
+        headless::SetSeed(++seed);
+        Randomize();
+        draws = ExpectedFireDraws();
+    }
+    headless::SetSeed(seed);
+    Randomize();
+    PlaceAhead(0, 500).fireTimer = 3;
+    UpdateEnemies(game);
+    // The first line runs from the anchor (160, 120) to (319 - 160 + dx, 239 - 120 + dy),
+    // its offsets taken with fireTimer 3, before the decrement.
+    const int32_t offsetX = 2 * (10 - 3) + draws.offsetX - 60;
+    const int32_t offsetY = 2 * (10 - 3) + draws.offsetY - 30;
+    EXPECT_EQ(PixelAt(159 + offsetX, 119 + offsetY), 15);
+    EXPECT_NE(PixelAt(161 + offsetX, 121 + offsetY), 15);  // where fireTimer 2 would end it
+    int checked = 0;
+    for (const auto& flash : draws.flashes) {
+        const int32_t column = flash[0];
+        const int32_t top = flash[1] - flash[2];
+        const bool onHelicopter = column > 135 && column < 185 && top > 105 && top < 125;
+        if (flash[2] < 1 || top < 0 || top > 199 || onHelicopter) continue;
+        EXPECT_EQ(PixelAt(column, top), 14) << "flash at " << column << ", " << flash[1];
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(EnemiesTest, ABurstIs15FramesOfFire) {
+    // At this range the helicopter has no white or yellow of its own, and the second
+    // line of fire always reaches 20 rows above it.
+    PlaceAhead(0, 1200).fireTimer = 15;
+    int firing = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        ClearDevice();
+        UpdateEnemies(game);
+        if (CountColour(14) + CountColour(15) > 0) ++firing;
+        EXPECT_EQ(game.enemies[0].fireTimer, frame < 15 ? 14 - frame : 0);
+    }
+    EXPECT_EQ(firing, 15);
+    EXPECT_LT(game.health, 100);
+}
+
+TEST_F(EnemiesTest, FireStartsOnlyWithin1000Units) {
+    PlaceAhead(0, 1000);
+    for (int frame = 0; frame < 200; ++frame)
+        UpdateEnemies(game);
+    EXPECT_EQ(game.enemies[0].fireTimer, 0);
+    EXPECT_EQ(game.health, 100);
+
+    SetUp();
+    PlaceAhead(0, 999);
+    bool started = false;
+    for (int frame = 0; frame < 200 && !started; ++frame) {
+        UpdateEnemies(game);
+        started = game.enemies[0].fireTimer == 15;
+    }
+    EXPECT_TRUE(started);
+}
+
+TEST_F(EnemiesTest, ExplodingEnemiesDrawTheFireStartToo) {
+    PlaceAhead(0, 999).state = 3;
+    for (int ring = 0; ring < 11; ++ring) {
+        Random(10);
+        Random(20);
+        Random(20);
+        Random(10);
+        Random(10);
+    }
+    const int32_t start = Random(100);
+    const int32_t next = Random(1000);
+    RestartRandom();
+    UpdateEnemies(game);
+    EXPECT_EQ(game.enemies[0].fireTimer, start < 6 ? 15 : 0);
+    EXPECT_EQ(Random(1000), next);
+    EXPECT_EQ(game.sparkCount, 0);  // enemy sparks do not score
+    EXPECT_GT(CountColour(4, 130, 90, 190, 150) + CountColour(14, 130, 90, 190, 150), 0);
+}
+
+struct DetailCase {
+    int16_t distance;
+    bool shadow;
+    bool highlight;
+};
+
+TEST_F(EnemiesTest, NearerHelicoptersShowMoreDetail) {
+    const DetailCase cases[] = {
+        {1300, false, false},  // size 8.75
+        {1200, true, false},   // 10
+        {900, true, false},    // 13.75
+        {800, true, true},     // 15
+        {700, true, true},     // 16.25
+    };
+    for (const DetailCase& c : cases) {
+        SCOPED_TRACE(c.distance);
+        SetUp();
+        PlaceAhead(0, c.distance);
+        UpdateEnemies(game);
+        EXPECT_EQ(PixelAt(160, 120), 11);  // body and mast meet at the anchor
+        EXPECT_EQ(CountColour(8) > 0, c.shadow);
+        EXPECT_EQ(CountColour(15) > 0, c.highlight);
+        const auto tip = static_cast<int32_t>(160 + (2000 - c.distance) / 80.0);
+        EXPECT_EQ(PixelAt(tip, 120) == 4, c.highlight);
+        const auto radarRow = static_cast<int32_t>(170 - c.distance / 100.0);
+        EXPECT_EQ(PixelAt(290, radarRow), 4);
+    }
+}
+
+TEST_F(EnemiesTest, HitEnemyExplodesFor14FramesAndStaysGone) {
+    PlaceAhead(0, 500);
+    game.crossX = 160.0;
+    game.crossY = 120.0;
+    game.gunTimer = 1;
+    UpdateEnemies(game);
+    EXPECT_EQ(game.enemies[0].state, 2);
+    EXPECT_EQ(game.enemyInSight, 1);
+    game.gunTimer = 0;
+    for (int frame = 1; frame <= 13; ++frame)
+        UpdateEnemies(game);
+    EXPECT_EQ(game.enemies[0].state, 15);
+    EXPECT_EQ(game.enemyInSight, 1);  // exploding, still under the crosshair
+    EXPECT_EQ(game.enemiesLeft, 1);
+    UpdateEnemies(game);
+    EXPECT_EQ(game.enemies[0].state, kDestroyed);
+    UpdateEnemies(game);
+    EXPECT_EQ(game.enemiesLeft, 0);
+    EXPECT_EQ(game.enemyInSight, 0);
+}
+
+TEST_F(EnemiesTest, AHitRestartsARunningExplosion) {
+    PlaceAhead(0, 500).state = 9;
+    game.crossX = 160.0;
+    game.crossY = 120.0;
+    game.gunTimer = 3;  // any running gun phase hits enemies
+    UpdateEnemies(game);
+    EXPECT_EQ(game.enemies[0].state, 2);
+}
+
+struct EnemyWindowCase {
+    const char* name;
+    double crossX, crossY;
+    int16_t gunTimer, missileTimer;
+    int16_t stateAfter;
+    uint8_t inSight;
+};
+
+TEST_F(EnemiesTest, GunHitsUnderTheCrosshairAndTheMissileInItsBox) {
+    // At 400 units straight ahead the anchor is (160, 122.5) and the window half-size 10.
+    const EnemyWindowCase cases[] = {
+        {"under the crosshair, no shot", 160, 122.5, 0, 0, 0, 1},
+        {"gun", 160, 122.5, 1, 0, 2, 1},
+        {"gun, row on the edge", 160, 112.5, 2, 0, 0, 0},
+        {"gun, row just inside", 160, 112.6, 2, 0, 2, 1},
+        {"gun, crosshair elsewhere", 40, 40, 1, 0, 0, 0},
+        {"missile before its burst", 40, 40, 0, 38, 0, 0},
+        {"missile burst", 40, 40, 0, 39, 2, 0},
+    };
+    for (const EnemyWindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        PlaceAhead(0, 400, 2.5);
+        game.crossX = c.crossX;
+        game.crossY = c.crossY;
+        game.gunTimer = c.gunTimer;
+        game.missileTimer = c.missileTimer;
+        UpdateEnemies(game);
+        EXPECT_EQ(game.enemies[0].state, c.stateAfter);
+        EXPECT_EQ(game.enemyInSight, c.inSight);
+    }
+}
+
+TEST_F(EnemiesTest, NearestIntactEnemyWithinRangeIsTheLockCandidate) {
+    game.lockX = 7;
+    game.lockY = 9;
+    PlaceAhead(0, 900);
+    PlaceAhead(1, 400, 2.5);  // anchor (160, 122.5)
+    PlaceAhead(2, 300).state = 4;
+    PlaceAhead(3, 1500);
+    PlaceEnemy(4, 5000, 5000, 3000);  // on the player's row
+    UpdateEnemies(game);
+    EXPECT_EQ(game.lockDistance, 400);
+    EXPECT_EQ(game.lockX, 160);
+    EXPECT_EQ(game.lockY, 122);
+
+    SetUp();
+    game.lockX = 7;
+    game.lockY = 9;
+    PlaceAhead(0, 1000);  // not below lockRange 1000
+    PlaceAhead(1, 200).state = 1;
+    UpdateEnemies(game);
+    EXPECT_EQ(game.lockDistance, 2500);
+    EXPECT_EQ(game.lockX, 7);  // kept for ResolveLock
+    EXPECT_EQ(game.lockY, 9);
+}
+
+TEST_F(EnemiesTest, OfTwoInTheSameWholeUnitTheEarlierKeepsTheLock) {
+    PlaceEnemy(0, 4980, 4400, 3000);  // 600.33 away, column 150
+    PlaceEnemy(1, 4985, 4400, 3000);  // 600.19 away, column 152
+    UpdateEnemies(game);
+    EXPECT_EQ(game.lockDistance, 600);
+    EXPECT_EQ(game.lockX, 150);
+}
+
+TEST_F(EnemiesTest, EnemyHitThisFrameIsNoCandidate) {
+    PlaceAhead(0, 400, 2.5);
+    PlaceEnemy(1, 4900, 4200, 3000);  // 806 away, column 124: outside the window
+    game.crossX = 160.0;
+    game.crossY = 122.5;
+    game.gunTimer = 1;
+    UpdateEnemies(game);
+    EXPECT_EQ(game.enemies[0].state, 2);
+    EXPECT_EQ(game.enemies[1].state, kIntact);
+    EXPECT_EQ(game.lockDistance, 806);
+    EXPECT_EQ(game.lockX, 124);
+}
+
+}  // namespace

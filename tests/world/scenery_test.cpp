@@ -1,0 +1,251 @@
+// The scenery pass: the far-to-near exchange sort, drawing by kind, explosions with
+// their sparks, and the house hit tests.
+#include <vector>
+
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+using SceneryTest = WorldTest;
+
+TEST_F(SceneryTest, LiveRecordsEndFarToNearAroundDestroyedOnes) {
+    for (SceneryObject& object : game.scenery) {
+        object = {Low16(Random(4000) + 3000),
+                  Low16(Random(4000) + 3000),
+                  0,
+                  static_cast<int16_t>(Random(4)),
+                  kIntact,
+                  0.0};
+        if (object.kind == Cloud) object.height = 18000;
+    }
+    const int destroyed[] = {0, 7, 100, 248};
+    for (int index : destroyed)
+        game.scenery[index].state = kDestroyed;
+    const GameState before = game;
+
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        UpdateScenery(game);
+        for (int index : destroyed) {
+            EXPECT_EQ(game.scenery[index].x, before.scenery[index].x);
+            EXPECT_EQ(game.scenery[index].y, before.scenery[index].y);
+        }
+        double previous = 1e9;
+        int live = 0;
+        for (const SceneryObject& object : game.scenery) {
+            if (object.state >= kDestroyed) continue;
+            ++live;
+            EXPECT_EQ(object.distance, DistanceFromPlayer(game, object.x, object.y));
+            EXPECT_LE(object.distance, previous);
+            previous = object.distance;
+        }
+        EXPECT_EQ(live, kSceneryCount - 4);
+        game.posX = 4321.0;  // the second frame sorts a new order from the first
+        game.posY = 6789.0;
+    }
+}
+
+struct SortCase {
+    int16_t distances[3];  // of the records labelled 1, 2, 3, in array order
+    int16_t labels[3];     // labels in array order after the pass
+};
+
+// Each distance as a point straight ahead, or off to the side for the second 500.
+SceneryObject& PlaceAtDistance(SceneryObject& object, int16_t distance, bool aside) {
+    if (aside) {
+        object.x = 5000 - 300;  // 300 across, 400 along: 500
+        object.y = 5000 - 400;
+    } else {
+        object.x = 5000;
+        object.y = Low16(5000 - distance);
+    }
+    return object;
+}
+
+TEST_F(SceneryTest, OnlyAStrictlyGreaterDistanceExchanges) {
+    // The pass keeps comparing against the record now at i, so equal distances can
+    // still change order through a third, farther record.
+    const SortCase cases[] = {
+        {{500, 500, 300}, {1, 2, 3}}, {{900, 500, 500}, {1, 2, 3}}, {{500, 500, 900}, {3, 2, 1}},
+        {{300, 500, 900}, {3, 2, 1}}, {{300, 900, 500}, {2, 3, 1}},
+    };
+    const int slots[] = {0, 2, 5};  // destroyed records between them stay put
+    for (const SortCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.distances[0] << " " << c.distances[1] << " " << c.distances[2]);
+        SetUp();
+        bool seen500 = false;
+        for (int k = 0; k < 3; ++k) {
+            SceneryObject& object = Place(slots[k], GrassStrip, 0, 0);
+            object.height = static_cast<int16_t>(k + 1);  // the label
+            const bool aside = c.distances[k] == 500 && seen500;
+            seen500 = seen500 || c.distances[k] == 500;
+            PlaceAtDistance(object, c.distances[k], aside);
+        }
+        UpdateScenery(game);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(game.scenery[slots[k]].height, c.labels[k]);
+        EXPECT_EQ(game.scenery[1].state, kDestroyed);
+    }
+}
+
+struct KindPixel {
+    SceneryKind kind;
+    int16_t distance;
+    int16_t height;
+    int32_t x, y;
+    uint8_t colour;
+};
+
+TEST_F(SceneryTest, EachKindIsDrawnAroundItsAnchor) {
+    // Straight ahead at 400 units a ground object's anchor is (160, 137.5).
+    const KindPixel cases[] = {
+        {House, 400, 0, 160, 132, 10},  // wall
+        {House, 400, 0, 160, 122, 6},   // roof
+        {Hill, 400, 0, 160, 125, 6},    // 60 wide, 30 high
+        {Hill, 400, 0, 133, 136, 6},    // near the left foot
+        {GrassStrip, 400, 0, 160, 137, 10}, {GrassStrip, 400, 0, 151, 137, 10},
+        {Cloud, 1000, 20000, 160, 66, 15},  // lifted 50 above its row 113
+        {Cloud, 1000, 20000, 160, 57, 8},   {Cloud, 1000, 20000, 178, 63, 7},
+        {Cloud, 1000, 20000, 135, 63, 15},
+    };
+    for (const KindPixel& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.x << ", " << c.y);
+        SetUp();
+        PlaceAhead(0, c.kind, c.distance, c.height);
+        UpdateScenery(game);
+        EXPECT_EQ(PixelAt(c.x, c.y), c.colour);
+    }
+}
+
+TEST_F(SceneryTest, RollTiltsTheShapes) {
+    game.rollTerm = 90.0;  // tilt 0.5: the right end rises
+    PlaceAhead(0, GrassStrip, 400);
+    UpdateScenery(game);
+    EXPECT_EQ(PixelAt(150, 142), 10);  // (150, 142.5) to (170, 132.5)
+    EXPECT_EQ(PixelAt(170, 132), 10);
+    EXPECT_NE(PixelAt(150, 137), 10);  // where the level strip would lie
+    EXPECT_NE(PixelAt(170, 137), 10);
+}
+
+TEST_F(SceneryTest, ExplodingHouseShowsElevenPairsOfSparksNearItsAnchor) {
+    PlaceAhead(0, House, 400).state = 5;
+    UpdateScenery(game);
+    EXPECT_EQ(game.sparkCount, 11);
+    EXPECT_EQ(game.scenery[0].state, 6);
+    const int inside = CountColour(10, 150, 127, 169, 146) + CountColour(14, 150, 127, 169, 146);
+    EXPECT_GT(inside, 0);
+    EXPECT_LE(inside, 22);
+    EXPECT_EQ(CountColour(10) + CountColour(14), inside);
+}
+
+TEST_F(SceneryTest, SparkCountStopsAtTheTop) {
+    PlaceAhead(0, House, 400).state = 1;
+    game.sparkCount = 32760;
+    UpdateScenery(game);
+    EXPECT_EQ(game.sparkCount, 32767);
+    UpdateScenery(game);
+    EXPECT_EQ(game.sparkCount, 32767);
+}
+
+TEST_F(SceneryTest, ExplosionsRunOffScreenAndEndDestroyed) {
+    PlaceAhead(0, House, 2100).state = 14;
+    UpdateScenery(game);
+    EXPECT_EQ(game.scenery[0].state, 15);
+    EXPECT_EQ(game.sparkCount, 0);
+    UpdateScenery(game);
+    EXPECT_EQ(game.scenery[0].state, kDestroyed);
+    UpdateScenery(game);
+    EXPECT_EQ(game.scenery[0].state, kDestroyed);
+}
+
+TEST_F(SceneryTest, HitHouseIsDrawnIntactThenExplodesFor15Frames) {
+    PlaceAhead(0, House, 400);
+    game.crossY = 137.5;
+    game.gunTimer = 1;
+    UpdateScenery(game);
+    EXPECT_EQ(game.scenery[0].state, 1);
+    EXPECT_EQ(PixelAt(160, 132), 10);  // still the wall in the frame of the hit
+    game.gunTimer = 0;
+    for (int frame = 1; frame <= 14; ++frame)
+        UpdateScenery(game);
+    EXPECT_EQ(game.scenery[0].state, 15);
+    EXPECT_EQ(game.sparkCount, 14 * 11);
+    UpdateScenery(game);
+    EXPECT_EQ(game.scenery[0].state, kDestroyed);
+}
+
+struct GunCase {
+    const char* name;
+    SceneryKind kind;
+    int16_t x, y;
+    int16_t state;
+    int16_t gunTimer;
+    double crossX, crossY;
+    int16_t stateAfter;
+};
+
+TEST_F(SceneryTest, GunHitsOnlyIntactHousesInsideTheCrosshairWindow) {
+    // A house straight ahead at 400: anchor (160, 137.5), window half-size 10.
+    const GunCase cases[] = {
+        {"house under the crosshair", House, 5000, 4600, 0, 1, 160, 137.5, 1},
+        {"hill", Hill, 5000, 4600, 0, 1, 160, 137.5, 0},
+        {"grass strip", GrassStrip, 5000, 4600, 0, 1, 160, 137.5, 0},
+        {"cloud", Cloud, 5000, 4600, 0, 1, 160, 137.5, 0},
+        {"on the player's row", House, 5400, 5000, 0, 1, 160, 137.5, 0},
+        {"beyond the range", House, 5000, 2900, 0, 1, 160, 137.5, 0},
+        {"gun in its second frame", House, 5000, 4600, 0, 2, 160, 137.5, 0},
+        {"already exploding", House, 5000, 4600, 3, 1, 160, 137.5, 4},
+        {"row on the window's edge", House, 5000, 4600, 0, 1, 160, 127.5, 0},
+        {"row just inside", House, 5000, 4600, 0, 1, 160, 127.6, 1},
+        {"column on the window's edge", House, 5000, 4600, 0, 1, 150, 137.5, 0},
+        {"column just inside", House, 5000, 4600, 0, 1, 150.1, 137.5, 1},
+    };
+    for (const GunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Place(0, c.kind, c.x, c.y).state = c.state;
+        game.gunTimer = c.gunTimer;
+        game.crossX = c.crossX;
+        game.crossY = c.crossY;
+        UpdateScenery(game);
+        EXPECT_EQ(game.scenery[0].state, c.stateAfter);
+    }
+}
+
+TEST_F(SceneryTest, OneShotHitsEveryHouseInTheWindow) {
+    Place(0, House, 5000, 4600);
+    Place(1, House, 4999, 4600);  // column 159
+    game.crossY = 137.5;
+    game.gunTimer = 1;
+    UpdateScenery(game);
+    EXPECT_EQ(game.scenery[0].state, 1);
+    EXPECT_EQ(game.scenery[1].state, 1);
+}
+
+struct BoxCase {
+    int16_t x, y;  // house position; the player is at (5000, 5000), altitude 3000
+    int16_t stateAfter;
+};
+
+TEST_F(SceneryTest, MissileHitsHousesInTheBoxWhereverTheCrosshairIs) {
+    const BoxCase cases[] = {
+        {5000, 4600, 1},  // (160, 137.5)
+        {4920, 4600, 1},  // column 103
+        {4908, 4600, 0},  // column 95
+        {5000, 4939, 1},  // row 179.2
+        {5000, 4940, 0},  // row 180: not strictly inside
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        SetUp();
+        Place(0, House, c.x, c.y);
+        game.crossX = 20.0;
+        game.crossY = 20.0;
+        game.missileTimer = 39;
+        UpdateScenery(game);
+        EXPECT_EQ(game.scenery[0].state, c.stateAfter);
+    }
+}
+
+}  // namespace

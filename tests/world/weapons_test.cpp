@@ -1,0 +1,241 @@
+// The weapons and the target lock: crosshair easing and colour, the gun and missile
+// timelines with the frames in which they hit, the radar scope and the lock rules.
+#include "tests/world/world_fixture.h"
+
+namespace {
+
+using WeaponsTest = WorldTest;
+
+struct EaseCase {
+    int16_t lock;
+    double start;
+    double positions[4];  // after each of four frames
+};
+
+TEST_F(WeaponsTest, CrosshairEasesFourPixelsAFrameAndRestsBesideThePoint) {
+    const EaseCase cases[] = {
+        {158, 152, {156, 156, 156, 156}},  // rests 2 pixels short
+        {158, 168, {164, 160, 156, 156}},
+        {168, 160, {164, 168, 168, 168}},  // a multiple of 4 lands on the point
+        {160, 160, {160, 160, 160, 160}},
+        {120, 100, {104, 108, 112, 116}},
+    };
+    for (const EaseCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lock " << c.lock << " from " << c.start);
+        game.lockX = c.lock;
+        game.lockY = c.lock;
+        game.crossX = c.start;
+        game.crossY = c.start;
+        for (double expected : c.positions) {
+            EaseCrosshair(game);
+            EXPECT_EQ(game.crossX, expected);
+            EXPECT_EQ(game.crossY, expected);
+        }
+    }
+}
+
+TEST_F(WeaponsTest, FirstFrameEasesTowardTheStartLockPoint) {
+    RunWorldFrame();
+    EXPECT_EQ(game.crossX, 156.0);  // from (160, 100) toward (0, 0)
+    EXPECT_EQ(game.crossY, 96.0);
+    EXPECT_EQ(game.lockX, 160);  // no enemy: the centre from now on
+    EXPECT_EQ(game.lockY, 120);
+    for (int frame = 0; frame < 10; ++frame)
+        RunWorldFrame();
+    EXPECT_EQ(game.crossX, 160.0);
+    EXPECT_EQ(game.crossY, 120.0);
+}
+
+struct CrosshairCase {
+    double x, y;
+    uint8_t colour;
+};
+
+TEST_F(WeaponsTest, CrosshairIsRedWhenOneCoordinateIsCentred) {
+    const CrosshairCase cases[] = {
+        {160, 120, 4}, {160, 100, 4}, {150, 120, 4}, {156, 96, 14}, {160.5, 120.5, 14},
+    };
+    for (const CrosshairCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        SetUp();
+        game.crossX = c.x;
+        game.crossY = c.y;
+        DrawCrosshair(game);
+        const uint8_t other = c.colour == 4 ? 14 : 4;
+        EXPECT_GT(CountColour(c.colour), 20);
+        EXPECT_EQ(CountColour(other), 0);
+        const auto x = static_cast<int32_t>(c.x);
+        const auto y = static_cast<int32_t>(c.y);
+        EXPECT_EQ(PixelAt(x - 15, y), 8);  // sight lines
+        EXPECT_EQ(PixelAt(x, y + 15), 8);
+    }
+}
+
+TEST_F(WeaponsTest, GunRunsThreeFramesWithTracersInTheFirst) {
+    const int16_t after[] = {2, 3, 0, 0};
+    game.gunTimer = 1;
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        ClearDevice();
+        UpdateGun(game);
+        EXPECT_EQ(game.gunTimer, after[frame]);
+        EXPECT_EQ(CountColour(12) > 0, frame == 0);
+        EXPECT_EQ(CountColour(15) > 0, frame == 0);
+    }
+}
+
+TEST_F(WeaponsTest, HeldTriggerFiresEveryThirdFrame) {
+    for (int frame = 0; frame < 9; ++frame)
+        RunWorldFrame(1);
+    EXPECT_EQ(game.gunShots, 3);
+    for (int frame = 0; frame < 78; ++frame)
+        RunWorldFrame(2);
+    EXPECT_EQ(game.missileShots, 2);
+}
+
+TEST_F(WeaponsTest, MissileClimbsShrinksAndBurstsAt39) {
+    game.missileTimer = 1;
+    UpdateMissile(game);
+    EXPECT_EQ(game.missileTimer, 2);
+    EXPECT_EQ(PixelAt(160, 139), 8);
+    EXPECT_EQ(PixelAt(175, 139), 8);  // radius 19.5
+    EXPECT_EQ(CountColour(4) + CountColour(14), 0);
+
+    SetUp();
+    game.missileTimer = 38;
+    for (int ring = 0; ring < 70; ++ring)
+        Random(10);
+    const int32_t next = Random(1000);
+    RestartRandom();
+    UpdateMissile(game);
+    EXPECT_EQ(game.missileTimer, 39);
+    EXPECT_EQ(Random(1000), next);  // one colour draw per ring
+    EXPECT_GT(CountColour(4), 0);
+    const uint8_t top = PixelAt(160, 50);  // the top of ring 70
+    EXPECT_TRUE(top == 4 || top == 14);
+
+    SetUp();
+    game.missileTimer = 39;
+    UpdateMissile(game);
+    EXPECT_EQ(game.missileTimer, 0);
+    EXPECT_EQ(CountColour(4) + CountColour(14) + CountColour(8), 0);  // radius 0.5: nothing
+}
+
+TEST_F(WeaponsTest, RadarScopeShowsTheLockRange) {
+    DrawRadarScope(game);
+    EXPECT_EQ(PixelAt(290, 170), 1);
+    EXPECT_EQ(PixelAt(298, 170), 10);  // lockRange 1000: radius 10
+    EXPECT_EQ(PixelAt(302, 170), 14);  // radius 25
+    EXPECT_EQ(PixelAt(313, 170), 14);
+    game.lockRange = 200;
+    DrawRadarScope(game);
+    EXPECT_EQ(PixelAt(298, 170), 14);
+}
+
+TEST_F(WeaponsTest, RadarDotShowsWhereTheEnemyLiesFromTheNose) {
+    // Heading south, an enemy 1050 ahead and 350 to the west, which is on the right:
+    // 3.5 pixels right of the centre and 10.5 above it.
+    PlaceEnemy(0, 5350, 3950, 20000);
+    RunWorldFrame();
+    EXPECT_EQ(PixelAt(293, 159), 4);
+    EXPECT_EQ(CountColour(4, 270, 150, 310, 190), 1);
+}
+
+struct ResolveCase {
+    int16_t lockX, lockY, lockDistance;
+    int16_t lockXAfter, lockYAfter, lockDistanceAfter;
+};
+
+TEST_F(WeaponsTest, LockOffTheDrawingSpaceIsDropped) {
+    const ResolveCase cases[] = {
+        {100, 100, 500, 100, 100, 500},   {0, 0, 500, 0, 0, 500},
+        {320, 240, 500, 320, 240, 500},  // one past the edge still holds: faithful
+        {321, 100, 500, 160, 120, 2500},  {-5, 100, 500, 160, 120, 2500},
+        {100, 250, 500, 160, 120, 2500},  {100, -1, 500, 160, 120, 2500},
+        {100, 100, 2500, 160, 120, 2500},
+    };
+    for (const ResolveCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lockX << ", " << c.lockY << ", " << c.lockDistance);
+        game.lockX = c.lockX;
+        game.lockY = c.lockY;
+        game.lockDistance = c.lockDistance;
+        ResolveLock(game);
+        EXPECT_EQ(game.lockX, c.lockXAfter);
+        EXPECT_EQ(game.lockY, c.lockYAfter);
+        EXPECT_EQ(game.lockDistance, c.lockDistanceAfter);
+    }
+}
+
+TEST_F(WeaponsTest, NearestCandidateOffScreenDropsTheLockEvenWithAnotherOnScreen) {
+    game.lockRange = 2400;
+    PlaceEnemy(0, 4700, 4700, 3000);  // 424 away, far off to the side
+    PlaceEnemy(1, 5000, 4000, 3000);  // 1000 away, straight ahead
+    RunWorldFrame();
+    EXPECT_EQ(game.lockDistance, 2500);
+    EXPECT_EQ(game.lockX, 160);
+    EXPECT_EQ(game.lockY, 120);
+    game.enemies[0].state = kDestroyed;
+    RunWorldFrame();
+    EXPECT_EQ(game.lockDistance, 1000);
+    EXPECT_EQ(game.lockX, 160);
+    EXPECT_EQ(game.lockY, 120);
+}
+
+// A house and an enemy whose anchors both lie on the crosshair at (160, 120), which
+// stays there: nothing is within the lock range of 200.
+class WeaponTimelineTest : public WeaponsTest {
+protected:
+    void SetUp() override {
+        WeaponsTest::SetUp();
+        game.pitchTerm = 10.0;
+        game.crossX = 160.0;
+        game.crossY = 120.0;
+        game.lockX = 160;
+        game.lockY = 120;
+        game.lockRange = 200;
+        PlaceAhead(0, House, 400).state = kDestroyed;       // anchor row 120 + 7.5
+        PlaceEnemy(0, 5000, 4750, 500).state = kDestroyed;  // 250 away, anchor row 120
+    }
+
+    // Fires in the first frame, brings both targets in at the given frame and reports
+    // whether each was hit in that frame.
+    void RunUntil(int32_t fireRequest, int frameOfTargets, bool& houseHit, bool& enemyHit) {
+        for (int frame = 0; frame <= frameOfTargets; ++frame) {
+            if (frame == frameOfTargets) {
+                game.scenery[0].state = kIntact;
+                game.enemies[0].state = kIntact;
+            }
+            RunWorldFrame(frame == 0 ? fireRequest : 0);
+        }
+        houseHit = game.scenery[0].state == 1;
+        enemyHit = game.enemies[0].state == 2;
+    }
+};
+
+TEST_F(WeaponTimelineTest, GunHitsHousesInTheFrameOfTheShotAndEnemiesThenAndNext) {
+    for (int frame = 0; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        SetUp();
+        bool houseHit = false;
+        bool enemyHit = false;
+        RunUntil(1, frame, houseHit, enemyHit);
+        EXPECT_EQ(houseHit, frame == 0);
+        EXPECT_EQ(enemyHit, frame <= 1);
+        EXPECT_EQ(game.gunShots, 1);
+    }
+}
+
+TEST_F(WeaponTimelineTest, MissileBurstHitsEnemiesAt37AndHousesAt38) {
+    for (int frame = 36; frame <= 39; ++frame) {
+        SCOPED_TRACE(frame);
+        SetUp();
+        bool houseHit = false;
+        bool enemyHit = false;
+        RunUntil(2, frame, houseHit, enemyHit);
+        EXPECT_EQ(houseHit, frame == 38);
+        EXPECT_EQ(enemyHit, frame == 37);
+        EXPECT_EQ(game.missileTimer, frame <= 37 ? frame + 2 : 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The enemy pass: ten helicopters wander on smooth pseudo-random paths, fire at
+// the player from within 1000 units, explode when hit and offer the target lock.
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int16_t kEnemyBaseRow = 120;
+constexpr int16_t kNoLock = 2500;         // lockDistance meaning "no lock"
+constexpr int32_t kWorldSize = 10000;     // world units
+constexpr Extended kPhaseStepX = 0.01L;   // radians per frame
+constexpr Extended kPhaseStepY = 0.022L;  // radians per frame
+constexpr Extended kFireRange = 1000.0L;  // world units
+constexpr int16_t kBurstFrames = 15;
+constexpr int32_t kRadarCentreX = 290;
+constexpr int32_t kRadarCentreY = 170;
+
+// Back in at the far edge. |10000 - value| turns -2 into 10002, just past the edge:
+// faithful, the next move brings it back.
+int16_t WrapCoordinate(int16_t value) {
+    if (value > kWorldSize || value < 1) return Low16(std::abs(kWorldSize - value));
+    return value;
+}
+
+// Truncation toward zero drifts every enemy slowly toward lower x and y.
+void MoveEnemy(const GameState& game, EnemyCraft& enemy) {
+    const Extended stride = enemy.stride;
+    const Extended phase = enemy.phase;
+    enemy.x = WrapCoordinate(Trunc16(stride * sinl(phase + game.enemyPhaseX) + enemy.x));
+    enemy.y = WrapCoordinate(Trunc16(stride * cosl(phase + game.enemyPhaseY) + enemy.y));
+}
+
+void PlotRadarDot(const ViewProjection& view) {
+    PutPixel(Trunc16(kRadarCentreX - static_cast<Extended>(view.radarX)),
+             Trunc16(kRadarCentreY - static_cast<Extended>(view.radarY)), 4);
+}
+
+// Three lines from the enemy toward the viewer, then the damage: 95 in 100 frames
+// of fire hit, with four flashes. The order of the draws is part of the replay.
+void FireAtPlayer(GameState& game, const ViewProjection& view, int32_t fireOffsetX,
+                  int32_t fireOffsetY) {
+    const Extended x = view.screenX;
+    const Extended y = view.screenY;
+    const Extended anchorRow = y + view.heightOffset;
+    DrawLine(15, 0, x, anchorRow, 319 - x + fireOffsetX, 239 - y + fireOffsetY);
+    // 201 and not 240 is faithful: the second line ends higher than the other two.
+    DrawLine(14, 0, x, anchorRow, 320 - x + fireOffsetX, 201 - y + fireOffsetY);
+    DrawLine(14, 0, x, anchorRow, 321 - x + fireOffsetX, 241 - y + fireOffsetY);
+    if (Random(100) < 5) return;
+    for (int flash = 0; flash < 4; ++flash) {
+        const int32_t column = Random(320);
+        const int32_t row = Random(240);
+        const int32_t radius = Random(30);
+        DrawCircle(14, 0, column, row, radius);
+    }
+    // Taken even in god mode: the survival check of the next frame deals with it.
+    game.health = Low16(int32_t{game.health} - (Random(2) + 1));
+}
+
+// Body and mast, with a shadow within 1200 units and a highlight within 800.
+void DrawHelicopter(const ViewProjection& view) {
+    const Extended s = view.size;
+    const Extended t = StoreReal(s * view.tiltFactor);
+    const Extended x = view.screenX;
+    const Extended y = view.screenY;
+    const Extended v = view.heightOffset;
+    DrawLine(11, 0, x - s, y + t + v, x + s, y - t + v);
+    DrawLine(11, 0, x - t / 2, y - s / 2 + v, x, y + v);
+    if (s < 10) return;
+    DrawLine(8, 0, x - s, y + t + 1 + v, x + s, y - t + 1 + v);
+    DrawLine(8, 0, x + 1 - t / 2, y - s / 2 + v, x + 1, y + v);
+    if (s < 15) return;
+    DrawLine(15, 0, x - s, y + t - 1 + v, x + s, y - t - 1 + v);
+    DrawLine(15, 0, x - 1 - t / 2, y - s / 2 + v, x - 1, y + v);
+    DrawCircle(14, 0, x + s, y - t + v, 1);
+    DrawCircle(14, 0, x - s, y + t + v, 1);
+    PutPixel(Trunc16(x + s), Trunc16(y - t + v), 4);
+    PutPixel(Trunc16(x - s), Trunc16(y + t + v), 4);
+}
+
+// An intact enemy: its fire (when a burst runs) and then the helicopter over it.
+void DrawIntactEnemy(GameState& game, EnemyCraft& enemy, const ViewProjection& view) {
+    // Drawn every frame, firing or not, from the timer before its decrement.
+    const int32_t spread = 2 * (10 - int32_t{enemy.fireTimer});
+    const int32_t fireOffsetX = spread + Random(180) - 60;
+    const int32_t fireOffsetY = spread + Random(60) - 30;
+    if (enemy.fireTimer > 0) {
+        enemy.fireTimer = Low16(enemy.fireTimer - 1);
+        FireAtPlayer(game, view, fireOffsetX, fireOffsetY);
+    }
+    DrawHelicopter(view);
+}
+
+// Eleven rings widening with the step, each with two sparks; these sparks do not score.
+void DrawEnemyExplosion(const ViewProjection& view, int16_t state) {
+    const Extended s = view.size;
+    const Extended x = view.screenX;
+    const Extended anchorRow = static_cast<Extended>(view.screenY) + view.heightOffset;
+    const int16_t first = Trunc16(s / 5 * state);
+    const int16_t last = Trunc16(s / 5 * state + 10);
+    for (int32_t ring = first; ring <= last; ++ring) {
+        const uint8_t colour = Random(10) >= 2 ? 4 : 14;
+        DrawCircle(colour, 0, x, anchorRow, ring);
+        DrawSparkPair(view.screenX, anchorRow, colour);
+    }
+}
+
+// A hit restarts an explosion that is already running.
+void HitTestEnemy(GameState& game, EnemyCraft& enemy, const ViewProjection& view) {
+    const bool underCrosshair = UnderCrosshair(game, view);
+    if (underCrosshair) game.enemyInSight = 1;
+    if (game.gunTimer > 0 && underCrosshair) enemy.state = 1;
+    if (HitByMissileBurst(game, view)) enemy.state = 1;
+}
+
+// Exploding enemies draw too, so the sequence of draws does not depend on the state.
+void MaybeStartFire(EnemyCraft& enemy, const ViewProjection& view) {
+    if (view.distance >= kFireRange) return;
+    if (Random(100) < 6 && enemy.fireTimer == 0) enemy.fireTimer = kBurstFrames;
+}
+
+// The nearest intact enemy within lockRange; of two within the same whole unit the
+// earlier keeps it, as the stored distance is truncated. It may lie off the screen.
+void OfferLock(GameState& game, const EnemyCraft& enemy, const ViewProjection& view) {
+    if (enemy.state != kIntact) return;
+    if (view.distance >= game.lockRange || view.distance >= game.lockDistance) return;
+    game.lockDistance = Trunc16(view.distance);
+    game.lockX = view.screenX;
+    game.lockY = Trunc16(static_cast<Extended>(view.screenY) + view.heightOffset);
+}
+
+void UpdateSeenEnemy(GameState& game, EnemyCraft& enemy, const ViewProjection& view) {
+    PlotRadarDot(view);
+    if (enemy.state == kIntact) {
+        DrawIntactEnemy(game, enemy, view);
+    } else {
+        DrawEnemyExplosion(view, enemy.state);
+    }
+    HitTestEnemy(game, enemy, view);
+    MaybeStartFire(enemy, view);
+    OfferLock(game, enemy, view);
+}
+
+}  // namespace
+
+void UpdateEnemies(GameState& game) {
+    game.enemyInSight = 0;
+    game.enemiesLeft = 0;
+    game.lockDistance = kNoLock;  // lockX and lockY keep last frame's point
+    game.enemyPhaseX = StoreReal(game.enemyPhaseX + kPhaseStepX);
+    game.enemyPhaseY = StoreReal(game.enemyPhaseY + kPhaseStepY);
+    ViewProjection view = {};
+    for (EnemyCraft& enemy : game.enemies) {
+        if (enemy.state >= kDestroyed) continue;
+        MoveEnemy(game, enemy);
+        game.enemiesLeft = Low16(game.enemiesLeft + 1);
+        const double distance = DistanceFromPlayer(game, enemy.x, enemy.y);
+        if (ProjectPoint(game, enemy.x, enemy.y, enemy.height, distance, kEnemyBaseRow, true,
+                         view)) {
+            UpdateSeenEnemy(game, enemy, view);
+        }
+        // Explosions run their course off screen too.
+        if (enemy.state > kIntact && enemy.state < kDestroyed) ++enemy.state;
+    }
+}

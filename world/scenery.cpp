@@ -1,0 +1,159 @@
+// The scenery pass: hills, grass strips, clouds and houses, kept in far-to-near
+// order by one exchange-sort pass per record, drawn, exploded and hit-tested.
+#include <utility>
+
+#include "platform/platform.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr int16_t kSceneryBaseRow = 130;
+constexpr int16_t kSparkCountLimit = 32767;
+constexpr Extended kHillScale = 1.5L;
+constexpr Extended kCloudLift = 50.0L;  // pixels above the projected row
+
+void SetCorner(VertexList& vertices, int index, Extended column, Extended row) {
+    vertices.corners[index] = {Trunc16(column), Trunc16(row)};
+}
+
+// One pass of the exchange sort: brings the farthest live record of i and above
+// to i. Only a strictly greater distance exchanges, so ties never swap; destroyed
+// records stay where they are.
+void SortPass(GameState& game, int i) {
+    for (int j = i + 1; j < kSceneryCount; ++j) {
+        if (game.scenery[j].state >= kDestroyed) continue;
+        if (game.scenery[j].distance > game.scenery[i].distance) {
+            std::swap(game.scenery[i], game.scenery[j]);
+        }
+    }
+}
+
+void DrawHill(GameState& game, const ViewProjection& view) {
+    const Extended s = StoreReal(view.size * kHillScale);
+    const Extended t = StoreReal(s * view.tiltFactor);
+    const Extended x = view.screenX;
+    const Extended y = view.screenY;
+    const Extended v = view.heightOffset;
+    SetCorner(game.vertexList, 0, x - s, y + t + v);
+    SetCorner(game.vertexList, 1, x + s, y - t + v);
+    SetCorner(game.vertexList, 2, x - t, y - s + v);
+    DrawPolygon(game.vertexList, 3, 6, 1);
+}
+
+void DrawGrassStrip(const ViewProjection& view) {
+    const Extended s = StoreReal(view.size / 2.0L);
+    const Extended t = StoreReal(s * view.tiltFactor);
+    const Extended x = view.screenX;
+    const Extended y = view.screenY;
+    const Extended v = view.heightOffset;
+    DrawLine(10, 0, x - s, y + t + v, x + s, y - t + v);
+}
+
+void DrawCloud(const ViewProjection& view) {
+    const Extended s = view.size;
+    const Extended t = StoreReal(s * view.tiltFactor);
+    const Extended x = view.screenX;
+    const Extended y = view.screenY;
+    const Extended v = StoreReal(view.heightOffset - kCloudLift);
+    DrawCircle(8, 1, x - t, y + s / 6 + v, s * 1.2L);
+    DrawCircle(15, 1, x - 1.5L * s, y + t + v, s);
+    DrawCircle(7, 1, x + s / 3, y - t / 3 + v, 5 * s / 10);
+    DrawCircle(8, 1, x - t, y - s / 5 + v, 6 * s / 10);
+    DrawCircle(7, 1, x + 1.2L * s, y - t + v, 9 * s / 10);
+    DrawCircle(15, 1, x - t / 2, y + s / 4 + v, 8 * s / 10);
+}
+
+void DrawHouse(GameState& game, const ViewProjection& view) {
+    const Extended s = StoreReal(view.size / 2.0L);
+    const Extended t = StoreReal(s * view.tiltFactor);
+    const Extended x = view.screenX;
+    const Extended y = view.screenY;
+    const Extended v = view.heightOffset;
+    VertexList& corners = game.vertexList;
+    SetCorner(corners, 0, x - s, y + t + v);
+    SetCorner(corners, 1, x + s, y - t + v);
+    SetCorner(corners, 2, x + s - t, y - t + v - s);
+    SetCorner(corners, 3, x - s - t, y + t + v - s);
+    DrawPolygon(corners, 4, 10, 1);
+    SetCorner(corners, 0, x - s - t, y + t + v - s);
+    SetCorner(corners, 1, x + s - t, y - t + v - s);
+    SetCorner(corners, 2, x - t, y - 2 * s + v);
+    DrawPolygon(corners, 3, 6, 1);
+}
+
+// Eleven passes of two sparks in place of the house; each pass counts for the score.
+void DrawHouseExplosion(GameState& game, const ViewProjection& view, int16_t state) {
+    const Extended s = StoreReal(view.size / 2.0L);
+    const Extended anchorRow = static_cast<Extended>(view.screenY) + view.heightOffset;
+    const int16_t first = Trunc16(s / 5 * state);
+    const int16_t last = Trunc16(s / 5 * state + 10);
+    for (int32_t pass = first; pass <= last; ++pass) {
+        // Stops at the top instead of wrapping to negative.
+        if (game.sparkCount < kSparkCountLimit) game.sparkCount = Low16(game.sparkCount + 1);
+        const uint8_t colour = Random(10) >= 2 ? 10 : 14;
+        DrawSparkPair(view.screenX, anchorRow, colour);
+    }
+}
+
+void DrawSceneryObject(GameState& game, const SceneryObject& object, const ViewProjection& view) {
+    switch (object.kind) {
+        case Hill:
+            DrawHill(game, view);
+            break;
+        case GrassStrip:
+            DrawGrassStrip(view);
+            break;
+        case Cloud:
+            DrawCloud(view);
+            break;
+        case House:
+            if (object.state == kIntact) {
+                DrawHouse(game, view);
+            } else {
+                DrawHouseExplosion(game, view, object.state);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Only intact houses are targets; a hit shows from the next frame on.
+void HitTestHouse(const GameState& game, const ViewProjection& view, SceneryObject& house) {
+    if (game.gunTimer == 1 && UnderCrosshair(game, view)) house.state = 1;
+    if (HitByMissileBurst(game, view)) house.state = 1;
+}
+
+}  // namespace
+
+void DrawSparkPair(int16_t screenX, Extended anchorRow, uint8_t colour) {
+    const Extended x = screenX;
+    const int16_t wideRow = Trunc16(Random(20) + anchorRow - 10);
+    const int16_t wideColumn = Trunc16(x + Random(20) - 10);
+    PutPixel(wideColumn, wideRow, colour);
+    const int16_t nearRow = Trunc16(Random(10) + anchorRow - 5);
+    const int16_t nearColumn = Trunc16(x + Random(10) - 5);
+    PutPixel(nearColumn, nearRow, colour);
+}
+
+void UpdateScenery(GameState& game) {
+    // Distances do not change within the pass, so one each serves every comparison.
+    for (SceneryObject& object : game.scenery) {
+        if (object.state < kDestroyed)
+            object.distance = DistanceFromPlayer(game, object.x, object.y);
+    }
+    ViewProjection view = {};
+    for (int i = 0; i < kSceneryCount; ++i) {
+        if (game.scenery[i].state >= kDestroyed) continue;
+        SortPass(game, i);
+        SceneryObject& object = game.scenery[i];
+        const bool projected = ProjectPoint(game, object.x, object.y, object.height,
+                                            object.distance, kSceneryBaseRow, false, view);
+        if (projected) DrawSceneryObject(game, object, view);
+        // Explosions run their course off screen too.
+        if (object.state > kIntact && object.state < kDestroyed) ++object.state;
+        if (projected && object.kind == House && object.state == kIntact) {
+            HitTestHouse(game, view, object);
+        }
+    }
+}
