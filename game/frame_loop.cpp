@@ -1,7 +1,9 @@
 // The frame loop: one pass per frame in a fixed order, then the end screen.
+#include "cockpit/cockpit.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
+#include "world/world.h"
 
 namespace {
 
@@ -22,11 +24,28 @@ void RunFrame(GameState& game) {
     PollControls(game);
     UpdateAim(game);
     UpdateFlight(game);
+    EaseCrosshair(game);
     DrawHorizon(game);
+    UpdateScenery(game);
+    DrawCrosshair(game);
+    DrawAltitudeGauge(game);
     CheckSurvival(game);
     ApplyFlightLimits(game);
     UpdateBoundaryMessage(game);
     UpdateCompassText(game);
+    UpdateGun(game);
+    UpdateMissile(game);
+    DrawRadarScope(game);
+    UpdateEnemies(game);
+    ResolveLock(game);
+    if (game.enemiesLeft == 0) game.gameOver = 1;
+    if (game.showCockpit == 1) DrawCockpitFrame(game);
+    // The game logic above is the same whichever of the two is shown.
+    if (game.showMap == 1) {
+        DrawMapScreen(game);
+    } else {
+        DrawStatusText(game);
+    }
     EndFrame(game);
 }
 
