@@ -25,26 +25,20 @@ struct ViewProjection {
     double radarY;
 };
 
-// Distance from the player to world point (x, y). Called by the scenery pass once
-// a frame for every live object and by the enemy pass before projecting.
+// Distance from the player to (x, y). Called once a frame per live object by both passes.
 double DistanceFromPlayer(const GameState& game, int16_t x, int16_t y);
 
-// Projects world point (x, y, height) at the given distance onto the screen around
-// baseRow, with the radar offsets when withRadar; false when the point is not seen
-// this frame (on the player's row or beyond 2000). Called by the scenery and enemy passes.
+// Projects a point at its distance; false if unseen. Scenery pass: row 130; enemies: 120, radar.
 bool ProjectPoint(const GameState& game, int16_t x, int16_t y, int16_t height, double distance,
                   int16_t baseRow, bool withRadar, ViewProjection& view);
 
-// Two sparks of an explosion within 10 pixels of the anchor (screenX, anchorRow),
-// four random draws. Called by the exploding houses and enemies.
+// Two explosion sparks near an anchor, four draws. Called by exploding houses and enemies.
 void DrawSparkPair(int16_t screenX, Extended anchorRow, uint8_t colour);
 
-// Whether a projected object's anchor lies inside the crosshair window of half-size
-// size / 2. Called by the house and enemy hit tests.
+// Whether the anchor lies in the crosshair window (half-size size / 2). Called by hit tests.
 bool UnderCrosshair(const GameState& game, const ViewProjection& view);
 
-// Whether the missile bursts this frame with a projected object's anchor inside the
-// box around the centre. Called by the house and enemy hit tests.
+// Whether the missile bursts now with the anchor in its central box. Called by hit tests.
 bool HitByMissileBurst(const GameState& game, const ViewProjection& view);
 
 // Frame step 6: slides the crosshair toward last frame's lock point.
@@ -65,8 +59,7 @@ void UpdateMissile(GameState& game);
 // Frame step 13, third: the radar scope with the lock range; the enemy pass adds the dots.
 void DrawRadarScope(GameState& game);
 
-// Frame step 14: moves, counts, projects, draws, fires and hit-tests the enemies and
-// offers the nearest intact one to the target lock.
+// Frame step 14: moves, counts, draws, fires and hit-tests the enemies; offers the lock.
 void UpdateEnemies(GameState& game);
 
 // Frame step 15: turns the enemy pass's candidate into the lock point, or the centre.

@@ -150,6 +150,7 @@ TEST_F(EnemiesTest, FireLinesAndFlashesLieWhereTheDrawsSay) {
     const int32_t offsetY = 2 * (10 - 3) + draws.offsetY - 30;
     EXPECT_EQ(PixelAt(159 + offsetX, 119 + offsetY), 15);
     EXPECT_NE(PixelAt(161 + offsetX, 121 + offsetY), 15);  // where fireTimer 2 would end it
+    EXPECT_EQ(PixelAt(160 + offsetX, 81 + offsetY), 14);   // the second ends on row 201 - 120
     int checked = 0;
     for (const auto& flash : draws.flashes) {
         const int32_t column = flash[0];

@@ -129,14 +129,29 @@ TEST_F(SceneryTest, RollTiltsTheShapes) {
 }
 
 TEST_F(SceneryTest, ExplodingHouseShowsElevenPairsOfSparksNearItsAnchor) {
+    // Anchor (160, 137.5); each pass draws the colour, then row and column of a spark
+    // within 10 pixels, then row and column of one within 5.
+    uint8_t expected[200][320] = {};
+    for (int pass = 0; pass < 11; ++pass) {
+        const uint8_t colour = Random(10) >= 2 ? 10 : 14;
+        const int32_t wideRow = Random(20) + 127;
+        const int32_t wideColumn = 160 + Random(20) - 10;
+        expected[wideRow][wideColumn] = colour;
+        const int32_t nearRow = Random(10) + 132;
+        const int32_t nearColumn = 160 + Random(10) - 5;
+        expected[nearRow][nearColumn] = colour;
+    }
+    RestartRandom();
     PlaceAhead(0, House, 400).state = 5;
     UpdateScenery(game);
     EXPECT_EQ(game.sparkCount, 11);
     EXPECT_EQ(game.scenery[0].state, 6);
-    const int inside = CountColour(10, 150, 127, 169, 146) + CountColour(14, 150, 127, 169, 146);
-    EXPECT_GT(inside, 0);
-    EXPECT_LE(inside, 22);
-    EXPECT_EQ(CountColour(10) + CountColour(14), inside);
+    int differences = 0;
+    for (int32_t y = 0; y < 200; ++y) {
+        for (int32_t x = 0; x < 320; ++x)
+            differences += PixelAt(x, y) != expected[y][x] ? 1 : 0;
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST_F(SceneryTest, SparkCountStopsAtTheTop) {
@@ -211,6 +226,21 @@ TEST_F(SceneryTest, GunHitsOnlyIntactHousesInsideTheCrosshairWindow) {
         UpdateScenery(game);
         EXPECT_EQ(game.scenery[0].state, c.stateAfter);
     }
+}
+
+TEST_F(SceneryTest, UnseenHouseIsNotHitAfterOneThatWas) {
+    Place(0, House, 5300, 5000);  // 300 away on the player's row
+    Place(1, House, 5000, 4600);  // 400 ahead, sorted first, hit
+    Place(2, House, 5000, 2000);  // beyond the range
+    game.crossY = 137.5;
+    game.gunTimer = 1;
+    UpdateScenery(game);
+    EXPECT_EQ(game.scenery[0].y, 2000);  // far to near
+    EXPECT_EQ(game.scenery[0].state, kIntact);
+    EXPECT_EQ(game.scenery[1].y, 4600);
+    EXPECT_EQ(game.scenery[1].state, 1);
+    EXPECT_EQ(game.scenery[2].y, 5000);
+    EXPECT_EQ(game.scenery[2].state, kIntact);
 }
 
 TEST_F(SceneryTest, OneShotHitsEveryHouseInTheWindow) {
