@@ -25,7 +25,9 @@ bool OnScreen(int32_t x, int32_t y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
-uint8_t* ActiveBytes() { return screen.pages[screen.activePage]; }
+uint8_t* ActiveBytes() {
+    return screen.pages[screen.activePage];
+}
 
 // Writes on the page on display must reach the window even without a flip.
 void NoteWrite() {
@@ -44,19 +46,21 @@ struct Palette {
     PaletteEntry entries[256];
 
     Palette() : entries{} {
-        static const uint8_t ega[16][3] = {
-            {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-            {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+        static const uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                           {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                           {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                           {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
         static const uint8_t greys[16] = {0,  5,  8,  11, 14, 17, 20, 24,
                                           28, 32, 36, 40, 45, 50, 56, 63};
         static const uint8_t levels[9][5] = {
-            {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-            {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-            {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+            {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+            {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+            {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
         int index = 0;
-        for (const auto& rgb : ega) Set(index++, rgb[0], rgb[1], rgb[2]);
-        for (uint8_t grey : greys) Set(index++, grey, grey, grey);
+        for (const auto& rgb : ega)
+            Set(index++, rgb[0], rgb[1], rgb[2]);
+        for (uint8_t grey : greys)
+            Set(index++, grey, grey, grey);
         for (const auto& level : levels) {
             // Blue, magenta, red, yellow, green, cyan and back, four steps each.
             for (int step = 0; step < 24; ++step) {
@@ -64,12 +68,24 @@ struct Palette {
                 int rise = step % 4;
                 int red = 0, green = 0, blue = 0;
                 switch (segment) {
-                    case 0: red = rise, green = 0, blue = 4; break;
-                    case 1: red = 4, green = 0, blue = 4 - rise; break;
-                    case 2: red = 4, green = rise, blue = 0; break;
-                    case 3: red = 4 - rise, green = 4, blue = 0; break;
-                    case 4: red = 0, green = 4, blue = rise; break;
-                    default: red = 0, green = 4 - rise, blue = 4; break;
+                    case 0:
+                        red = rise, green = 0, blue = 4;
+                        break;
+                    case 1:
+                        red = 4, green = 0, blue = 4 - rise;
+                        break;
+                    case 2:
+                        red = 4, green = rise, blue = 0;
+                        break;
+                    case 3:
+                        red = 4 - rise, green = 4, blue = 0;
+                        break;
+                    case 4:
+                        red = 0, green = 4, blue = rise;
+                        break;
+                    default:
+                        red = 0, green = 4 - rise, blue = 4;
+                        break;
                 }
                 Set(index++, level[red], level[green], level[blue]);
             }
@@ -87,16 +103,24 @@ const Palette palette;
 }  // namespace
 
 namespace core {
-const uint8_t* PageBytes(int page) { return screen.pages[page]; }
-int ActivePage() { return screen.activePage; }
-int VisualPage() { return screen.visualPage; }
+const uint8_t* PageBytes(int page) {
+    return screen.pages[page];
+}
+int ActivePage() {
+    return screen.activePage;
+}
+int VisualPage() {
+    return screen.visualPage;
+}
 void ResetPages() {
     std::memset(&screen, 0, sizeof(screen));
     screen.colour = 15;
 }
 }  // namespace core
 
-const PaletteEntry& PaletteColour(uint8_t index) { return palette.entries[index]; }
+const PaletteEntry& PaletteColour(uint8_t index) {
+    return palette.entries[index];
+}
 
 void InitGraph(int16_t, int16_t, std::string_view) {
     core::ResetPages();
@@ -141,7 +165,11 @@ void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         int32_t bottom = y1 < y2 ? y2 : y1;
         if (top < 0) top = 0;
         if (bottom >= kScreenHeight) bottom = kScreenHeight - 1;
-        for (int32_t y = top; y <= bottom; ++y) ActiveBytes()[y * kScreenWidth + x1] = screen.colour;
+        if (top > bottom) return;
+        const uint8_t colour = screen.colour;
+        uint8_t* pixel = ActiveBytes() + top * kScreenWidth + x1;
+        for (int32_t y = top; y <= bottom; ++y, pixel += kScreenWidth)
+            *pixel = colour;
         NoteWrite();
         return;
     }
@@ -163,11 +191,19 @@ void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     NoteWrite();
 }
 
-void SetColor(uint8_t colour) { screen.colour = colour; }
-uint8_t GetColor() { return screen.colour; }
-int16_t GetMaxX() { return kScreenWidth - 1; }
+void SetColor(uint8_t colour) {
+    screen.colour = colour;
+}
+uint8_t GetColor() {
+    return screen.colour;
+}
+int16_t GetMaxX() {
+    return kScreenWidth - 1;
+}
 
-void CloseGraph() { backend::Close(); }
+void CloseGraph() {
+    backend::Close();
+}
 
 // There is no stroke font: the built-in 8x8 font stays in force.
 void SetTextStyle(int16_t, int16_t, int16_t) {}
@@ -210,14 +246,24 @@ int16_t GetAsyncKeyState(int virtualKey) {
     return backend::KeyDown(virtualKey) ? static_cast<int16_t>(-32768) : 0;
 }
 
-void GetMouseState(int32_t& x, int32_t& y, int32_t& buttons) { backend::MouseState(x, y, buttons); }
+void GetMouseState(int32_t& x, int32_t& y, int32_t& buttons) {
+    backend::MouseState(x, y, buttons);
+}
 
-bool KeyPressed() { return backend::KeyPressed(); }
-void FlushKeyBuffer() { backend::FlushKeyBuffer(); }
+bool KeyPressed() {
+    return backend::KeyPressed();
+}
+void FlushKeyBuffer() {
+    backend::FlushKeyBuffer();
+}
 
-void Delay(uint32_t milliseconds) { backend::Delay(milliseconds); }
+void Delay(uint32_t milliseconds) {
+    backend::Delay(milliseconds);
+}
 
-void Randomize() { generator.seed(backend::TickCount()); }
+void Randomize() {
+    generator.seed(backend::TickCount());
+}
 
 int32_t Random(int32_t range) {
     if (range <= 0) return 0;

@@ -1,5 +1,6 @@
 // The scenery pass: hills, grass strips, clouds and houses, kept in far-to-near
 // order by one exchange-sort pass per record, drawn, exploded and hit-tested.
+#include <cmath>
 #include <utility>
 
 #include "platform/platform.h"
@@ -18,13 +19,44 @@ void SetCorner(VertexList& vertices, int index, Extended column, Extended row) {
 
 // One pass of the exchange sort: brings the farthest live record of i and above
 // to i. Only a strictly greater distance exchanges, so ties never swap; destroyed
-// records stay where they are.
-void SortPass(GameState& game, int i) {
+// records stay where they are. Returns the last index exchanged, or i.
+int SortPass(GameState& game, int i) {
+    int lastExchange = i;
     for (int j = i + 1; j < kSceneryCount; ++j) {
         if (game.scenery[j].state >= kDestroyed) continue;
         if (game.scenery[j].distance > game.scenery[i].distance) {
             std::swap(game.scenery[i], game.scenery[j]);
+            lastExchange = j;
         }
+    }
+    return lastExchange;
+}
+
+// Farthest live distance at index k and above, for k from `from` down to `to`.
+void UpdateFarthestAbove(const GameState& game, double (&farthest)[kSceneryCount + 1], int from,
+                         int to) {
+    for (int k = from; k >= to; --k) {
+        const SceneryObject& object = game.scenery[k];
+        const bool live = object.state < kDestroyed;
+        farthest[k] = live && object.distance > farthest[k + 1] ? object.distance : farthest[k + 1];
+    }
+}
+
+// All the exchange-sort passes of the frame, one for each live record in index
+// order. Each pass touches only its own index and higher ones, and the records
+// above the current one have not been drawn yet, so running the passes before
+// the drawing gives the same array. A pass whose record is already the farthest
+// of the rest exchanges nothing and is skipped: in the usual, almost sorted
+// array that leaves only a few full scans a frame.
+void SortFarToNear(GameState& game) {
+    double farthest[kSceneryCount + 1];
+    farthest[kSceneryCount] = -HUGE_VAL;
+    UpdateFarthestAbove(game, farthest, kSceneryCount - 1, 0);
+    for (int i = 0; i < kSceneryCount; ++i) {
+        if (game.scenery[i].state >= kDestroyed) continue;
+        if (!(farthest[i + 1] > game.scenery[i].distance)) continue;
+        const int lastExchange = SortPass(game, i);
+        UpdateFarthestAbove(game, farthest, lastExchange, i + 1);
     }
 }
 
@@ -142,10 +174,10 @@ void UpdateScenery(GameState& game) {
         if (object.state < kDestroyed)
             object.distance = DistanceFromPlayer(game, object.x, object.y);
     }
+    SortFarToNear(game);
     ViewProjection view = {};
     for (int i = 0; i < kSceneryCount; ++i) {
         if (game.scenery[i].state >= kDestroyed) continue;
-        SortPass(game, i);
         SceneryObject& object = game.scenery[i];
         const bool projected = ProjectPoint(game, object.x, object.y, object.height,
                                             object.distance, kSceneryBaseRow, false, view);
