@@ -13,11 +13,12 @@ constexpr int kFlightFrames = 2000;
 
 GameState game;
 
-// One pass of the scripted flight, timing every RunFrame; reports the median and
-// the slowest frame in microseconds.
+// The scripted flight, run once per iteration, timing every RunFrame. Each frame
+// keeps its best time over the iterations, which removes the scheduler's
+// interruptions from a single frame; reports the median and the slowest frame in
+// microseconds, and which frame that was.
 void BM_ScriptedFlight(benchmark::State& state) {
-    std::vector<double> micros(kFlightFrames);
-    double median = 0, slowest = 0;
+    std::vector<double> best(kFlightFrames, 1e300);
     for (auto _ : state) {
         scripted_flight::Start(game);
         for (int frame = 0; frame < kFlightFrames; ++frame) {
@@ -25,16 +26,16 @@ void BM_ScriptedFlight(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             RunFrame(game);
             const auto end = std::chrono::steady_clock::now();
-            micros[frame] = std::chrono::duration<double, std::micro>(end - start).count();
+            const double micros = std::chrono::duration<double, std::micro>(end - start).count();
+            best[frame] = std::min(best[frame], micros);
         }
-        std::vector<double> sorted = micros;
-        std::sort(sorted.begin(), sorted.end());
-        median = sorted[kFlightFrames / 2];
-        slowest = sorted.back();
     }
-    state.counters["median_us"] = median;
-    state.counters["slowest_us"] = slowest;
-    state.counters["frames"] = kFlightFrames;
+    std::vector<double> sorted = best;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["median_us"] = sorted[kFlightFrames / 2];
+    state.counters["slowest_us"] = sorted.back();
+    state.counters["slowest_frame"] =
+        static_cast<double>(std::max_element(best.begin(), best.end()) - best.begin());
 }
 BENCHMARK(BM_ScriptedFlight)->Iterations(5)->Unit(benchmark::kMillisecond);
 

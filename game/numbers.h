@@ -17,6 +17,19 @@ constexpr double kDegToRad = static_cast<double>(kPiExtended / 180.0L);
 // Truncates toward zero into the 64-bit range. NaN gives 0; values beyond the
 // range clamp to its ends, so no conversion is undefined behaviour.
 inline int64_t TruncToInt64(Extended value) {
+    // The usual, small values go through double, which converts without switching
+    // the x87 rounding mode; rounding to double can only move a value up to the
+    // next whole number, and the comparison in extended precision takes it back.
+    constexpr Extended kExactInDouble = 4503599627370496.0L;  // 2^52
+    if (value > -kExactInDouble && value < kExactInDouble) {
+        int64_t whole = static_cast<int64_t>(static_cast<double>(value));
+        if (value >= 0) {
+            if (static_cast<Extended>(whole) > value) --whole;
+        } else if (static_cast<Extended>(whole) < value) {
+            ++whole;
+        }
+        return whole;
+    }
     if (value != value) return 0;
     if (value >= 9223372036854775808.0L) return INT64_MAX;
     if (value <= -9223372036854775808.0L) return INT64_MIN;
