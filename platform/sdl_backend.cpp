@@ -240,8 +240,14 @@ SDL_Scancode ScancodeOf(int virtualKey) {
         case kVkS:
         case kVkA:
         case kVkW:
-        case kVkE:
-            return SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(SDLK_a + (virtualKey - kVkA)));
+        case kVkE: {
+            const int letter = virtualKey - kVkA;
+            SDL_Scancode code = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(SDLK_a + letter));
+            // A layout without Latin letters: the key where a US layout has it.
+            if (code == SDL_SCANCODE_UNKNOWN)
+                code = static_cast<SDL_Scancode>(SDL_SCANCODE_A + letter);
+            return code;
+        }
         default:
             return SDL_SCANCODE_UNKNOWN;
     }
@@ -300,7 +306,10 @@ bool KeyDown(int virtualKey) {
     SDL_Scancode code = ScancodeOf(virtualKey);
     if (sdl.window == nullptr || code == SDL_SCANCODE_UNKNOWN) return false;
     if (SDL_GetKeyboardFocus() != sdl.window) return false;
-    return SDL_GetKeyboardState(nullptr)[code] != 0;
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    // Both Enter keys share one virtual-key code.
+    if (virtualKey == kVkReturn && keys[SDL_SCANCODE_KP_ENTER] != 0) return true;
+    return keys[code] != 0;
 }
 
 void MouseState(int32_t& x, int32_t& y, int32_t& buttons) {
