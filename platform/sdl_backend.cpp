@@ -259,6 +259,11 @@ namespace backend {
 
 void Open() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A 320x200 picture needs no graphics driver: the software renderer on the
+    // window system's own framebuffer presents in well under a millisecond and
+    // keeps the process small, where an OpenGL driver would load a whole compiler.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ChooseVideoDrivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) FailToOpen("no display available", false);
     sdl.window = SDL_CreateWindow("Rotorfire", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

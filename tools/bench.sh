@@ -44,9 +44,35 @@ echo "== the game in its window under Xvfb: 10 s of flight"
 DISPLAY=$display /usr/bin/time -v -o "$out/window.txt" "$build/rotorfire" &
 time_pid=$!
 sleep 2
-game_pid=$(pgrep -n -P "$time_pid" rotorfire)
+game_pid=$(pgrep -n -x rotorfire)
 window=$(DISPLAY=$display xdotool search --sync --name '^Rotorfire$' | head -1)
 DISPLAY=$display xdotool mousemove --window "$window" 160 120
+# God mode, so that enemy fire cannot end the flight (and start the melt) early:
+# Enter toggles it once per frame while held, so tap it until "GOD MODE" shows.
+god_mode_shown() {
+    DISPLAY=$display xwd -id "$window" -silent | python3 -c '
+import struct, sys
+data = sys.stdin.buffer.read()
+header = struct.unpack(">25I", data[:100])
+size, ncolors, width, height = header[0], header[19], header[4], header[5]
+bytes_per_line, little = header[12], header[7] == 0
+pixels = data[size + 12 * ncolors:]
+red = 0
+for y in range(142, 158):  # the red "GOD MODE" line, rows 71 to 78 at twice the size
+    row = pixels[y * bytes_per_line:(y + 1) * bytes_per_line]
+    for x in range(254, 382):
+        b, g, r = (row[4 * x], row[4 * x + 1], row[4 * x + 2]) if little else (row[4 * x + 3], row[4 * x + 2], row[4 * x + 1])
+        red += (r, g, b) == (168, 0, 0)
+sys.exit(0 if red >= 40 else 1)'
+}
+for _ in $(seq 1 10); do
+    god_mode_shown && break
+    DISPLAY=$display xdotool keydown Return
+    sleep 0.04
+    DISPLAY=$display xdotool keyup Return
+    sleep 0.3
+done
+god_mode_shown || { echo "bench: could not turn god mode on" >&2; exit 1; }
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
 start_cpu=$(cpu_ticks)
