@@ -11,6 +11,9 @@ namespace {
 std::atomic<uint64_t> allocations{0};
 }
 
+// The replacement operators hand their blocks to malloc and free by design.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     ++allocations;
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
