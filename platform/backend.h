@@ -4,9 +4,9 @@
 #include <cstdint>
 
 namespace backend {
-void Open();                                 // InitGraph: open the screen (or exit with a message)
-void Close();                                // CloseGraph
-void Present(const uint8_t* visualPage);     // SetVisualPage: show the page now
+void Open();                              // InitGraph: open the screen (or exit with a message)
+void Close();                             // CloseGraph
+void Present(const uint8_t* visualPage);  // SetVisualPage: show the page now
 void VisiblePageWritten(const uint8_t* visualPage);  // the shown page changed; refresh soon
 bool KeyDown(int virtualKey);
 void MouseState(int32_t& x, int32_t& y, int32_t& buttons);

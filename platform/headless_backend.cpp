@@ -25,9 +25,15 @@ HeadlessState state = {};
 }  // namespace
 
 namespace backend {
-void Open() { state.open = true; }
-void Close() { state.open = false; }
-void Present(const uint8_t*) { ++state.presents; }
+void Open() {
+    state.open = true;
+}
+void Close() {
+    state.open = false;
+}
+void Present(const uint8_t*) {
+    ++state.presents;
+}
 void VisiblePageWritten(const uint8_t*) {}
 bool KeyDown(int virtualKey) {
     return virtualKey >= 0 && virtualKey < 256 && state.keysDown[virtualKey];
@@ -41,13 +47,21 @@ bool KeyPressed() {
     if (state.pollsUntilKey > 0 && --state.pollsUntilKey == 0) headless::TypeKey();
     return state.keyBufferCount > 0;
 }
-void FlushKeyBuffer() { state.keyBufferCount = 0; }
-void Delay(uint32_t milliseconds) { state.elapsedMs += milliseconds; }
-uint32_t TickCount() { return state.seed; }
+void FlushKeyBuffer() {
+    state.keyBufferCount = 0;
+}
+void Delay(uint32_t milliseconds) {
+    state.elapsedMs += milliseconds;
+}
+uint32_t TickCount() {
+    return state.seed;
+}
 }  // namespace backend
 
 namespace headless {
-void SetSeed(uint32_t seed) { state.seed = seed; }
+void SetSeed(uint32_t seed) {
+    state.seed = seed;
+}
 void SetKey(int virtualKey, bool down) {
     if (virtualKey >= 0 && virtualKey < 256) state.keysDown[virtualKey] = down;
 }
@@ -62,15 +76,29 @@ void TypeKey() {
 const uint8_t* Page(int page) {
     return core::PageBytes(page >= 0 && page < kPageCount ? page : 0);
 }
-int ActivePage() { return core::ActivePage(); }
-int VisualPage() { return core::VisualPage(); }
-uint64_t ElapsedMs() { return state.elapsedMs; }
+int ActivePage() {
+    return core::ActivePage();
+}
+int VisualPage() {
+    return core::VisualPage();
+}
+uint64_t ElapsedMs() {
+    return state.elapsedMs;
+}
 void Reset() {
     state = {};
     core::ResetPages();
 }
-uint64_t PresentCount() { return state.presents; }
-int KeyBufferCount() { return state.keyBufferCount; }
-bool GraphOpen() { return state.open; }
-void TypeKeyAfterPolls(int polls) { state.pollsUntilKey = polls > 0 ? polls : 0; }
+uint64_t PresentCount() {
+    return state.presents;
+}
+int KeyBufferCount() {
+    return state.keyBufferCount;
+}
+bool GraphOpen() {
+    return state.open;
+}
+void TypeKeyAfterPolls(int polls) {
+    state.pollsUntilKey = polls > 0 ? polls : 0;
+}
 }  // namespace headless

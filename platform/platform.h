@@ -32,11 +32,11 @@ constexpr int kVkRightControl = 0xA3;
 // four blank pages, page 0 drawn on and shown. The path names the stroke-font
 // folder; there is no stroke font, so it is unused.
 void InitGraph(int16_t driver, int16_t mode, std::string_view path);
-void SetActivePage(int16_t page);  // a page above 3 is ignored
-void SetVisualPage(int16_t page);  // shows the page; a page above 3 is ignored
-void ClearDevice();                // fills the active page with colour 0
+void SetActivePage(int16_t page);                     // a page above 3 is ignored
+void SetVisualPage(int16_t page);                     // shows the page; a page above 3 is ignored
+void ClearDevice();                                   // fills the active page with colour 0
 void PutPixel(int32_t x, int32_t y, uint8_t colour);  // dropped outside 0..319 x 0..199
-uint8_t GetPixel(int32_t x, int32_t y);                // 0 outside the screen
+uint8_t GetPixel(int32_t x, int32_t y);               // 0 outside the screen
 void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);  // current colour, clipped
 void SetColor(uint8_t colour);
 uint8_t GetColor();
@@ -57,7 +57,7 @@ void FlushKeyBuffer();  // empties the keyboard buffer
 
 // Timing and chance.
 void Delay(uint32_t milliseconds);
-void Randomize();             // seeds the generator from the millisecond tick count
+void Randomize();               // seeds the generator from the millisecond tick count
 int32_t Random(int32_t range);  // uniform 0..range-1; 0 and no draw for range <= 0
 
 // The standard VGA default palette, 8 bits per channel.

@@ -50,6 +50,7 @@ def main():
     out.write("// Glyphs of the 8x8 font by character code, one byte per row, leftmost pixel\n")
     out.write("// in the most significant bit. Codes outside 32..126 are blank.\n")
     out.write('#include "platform/font8x8.h"\n\n')
+    out.write("// clang-format off\n")
     out.write("const uint8_t kFontGlyphs[128][8] = {\n")
     for code in range(128):
         if 32 <= code <= 126:
@@ -62,6 +63,7 @@ def main():
         label = f" // {chr(code)!r}" if 32 <= code <= 126 else ""
         out.write(f"    {{{body}}},{label}\n")
     out.write("};\n")
+    out.write("// clang-format on\n")
 
 
 if __name__ == "__main__":
