@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Runs the real game in a private virtual X server and checks what a player
-# sees and does: the level horizon at neutral aim, the red melt after Escape
-# and a clean exit, closing the window, and the one-line message when there is
-# no display at all.
+# Runs the real game in a private virtual X server and plays a short session
+# with real X input events, checking on screenshots what the player sees: the
+# level horizon at neutral aim, the status line and the compass, god mode, the
+# cockpit frame toggled by C, the map toggled by H, the picture letterboxed in
+# a resized window with the mouse still aiming right, the red melt after Escape
+# and a clean exit; then closing the window, and the one-line message when
+# there is no display at all.
 #
 # Usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER
 # Exit status 77 (skipped) when Xvfb or xdotool is not installed.
@@ -10,6 +13,7 @@ set -euo pipefail
 
 rotorfire=${1:?usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER}
 artifacts=${2:?usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER}
+picture_tool="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/window_picture.py"
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null; then
@@ -17,18 +21,25 @@ for tool in Xvfb xdotool; do
         exit 77
     fi
 done
-for tool in xwd convert python3; do
+for tool in xwd python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed for the screenshots"; exit 1; }
 done
 [[ -x $rotorfire ]] || { echo "FAIL: no game at $rotorfire"; exit 1; }
+# The interpreter itself: a version manager's wrapper script would add a
+# noticeable delay to every one of the many screenshot checks.
+python=$(python3 -c 'import sys; print(sys.executable)')
 
 mkdir -p "$artifacts"
+rm -f "$artifacts"/*.png
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 
 cleanup() {
-    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null || true; fi
+    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then
+        kill "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+    fi
     if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -41,8 +52,13 @@ fail() {
 }
 
 # --- A private X server on the first free display --------------------------
+# -noreset: otherwise the server resets, pointer position included, whenever
+# its last client leaves, and the pointer placed before the game starts would
+# be back in the middle of the screen.
+screen_w=1024
+screen_h=768
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 1 100); do
@@ -60,28 +76,111 @@ echo "Xvfb on display $DISPLAY"
 window=""
 window_x=0
 window_y=0
+window_w=0
+window_h=0
+
+read_geometry() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$window") || return 1
+    window_x=$(sed -n 's/^X=//p' <<<"$geometry")
+    window_y=$(sed -n 's/^Y=//p' <<<"$geometry")
+    window_w=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+    window_h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+}
+
+game_running() {
+    [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null
+}
 
 start_game() {
     local name=$1
+    # The window opens centred. With the pointer already on its neutral spot,
+    # the window's enter event gives the game the mouse position before its
+    # first frame; otherwise the first frame sees the mouse at (0, 0) and
+    # turns the helicopter a little left before the pointer is moved.
+    xdotool mousemove $(((screen_w - 640) / 2 + 160)) $(((screen_h - 400) / 2 + 120))
     "$rotorfire" >"$artifacts/$name.stdout" 2>"$artifacts/$name.stderr" &
     game_pid=$!
     window=$(timeout 20 xdotool search --sync --name '^Rotorfire$' | head -n 1) ||
         fail "$name: no window titled Rotorfire appeared"
     [[ -n $window ]] || fail "$name: no window titled Rotorfire appeared"
-    local geometry
-    geometry=$(xdotool getwindowgeometry --shell "$window")
-    window_x=$(sed -n 's/^X=//p' <<<"$geometry")
-    window_y=$(sed -n 's/^Y=//p' <<<"$geometry")
-    local size
-    size="$(sed -n 's/^WIDTH=//p' <<<"$geometry")x$(sed -n 's/^HEIGHT=//p' <<<"$geometry")"
-    [[ $size == 640x400 ]] || fail "$name: the window is $size, not 640x400"
+    read_geometry || fail "$name: the window vanished"
+    [[ ${window_w}x$window_h == 640x400 ]] || fail "$name: the window is ${window_w}x$window_h, not 640x400"
+    # A no-op when the window opened where expected.
+    xdotool mousemove --window "$window" 160 120
 }
 
-# The window's picture, cut from the whole screen so that a window closing in
-# the meantime cannot stall the capture.
-screenshot() {
-    timeout 10 xwd -root -silent >"$work/screen.xwd" || return 1
-    convert "$work/screen.xwd" -crop "640x400+$window_x+$window_y" +repage "$1"
+# The screen's picture, taken whole so that a window closing in the meantime
+# cannot stall the capture.
+capture() {
+    timeout 10 xwd -root -silent >"$work/screen.xwd"
+}
+
+# Checks the last capture (window_picture.py CHECK...) and saves the window's
+# part of it as $artifacts/NAME.png. Status 0 passed, 1 failed, 3 covered.
+examine() {
+    local name=$1
+    shift
+    "$python" "$picture_tool" "$work/screen.xwd" "$window_x" "$window_y" "$window_w" "$window_h" \
+        --save "$artifacts/$name.png" "$@"
+}
+
+examine_quiet() {
+    local name=$1
+    shift
+    examine "$name" --quiet "$@" >/dev/null 2>&1
+}
+
+# Looks again and again, for up to $2 seconds, until the checks pass: scenery,
+# enemies and their fire can cover what a check looks at, and below 30 health
+# the helicopter shakes. Fails with the last look's findings.
+expect() {
+    local name=$1 seconds=$2
+    shift 2
+    local deadline=$(($(date +%s%N) + seconds * 1000000000))
+    while :; do
+        game_running || fail "$name: the game ended unexpectedly"
+        capture || fail "$name: no screenshot"
+        if examine "$name" "$@" >"$work/findings" 2>&1; then
+            cat "$work/findings"
+            return 0
+        fi
+        (($(date +%s%N) < deadline)) || { cat "$work/findings"; fail "$name: see $artifacts/$name.png"; }
+        sleep 0.1
+    done
+}
+
+# Holds a key for one frame's length: keys are sampled once per frame, and a
+# frame takes a little over 50 ms, so one sample sees it, now and then none.
+# (xdotool's default 12 ms pause after each key event would stretch the hold.)
+tap() {
+    xdotool windowfocus "$window" keydown --delay 0 "$1" sleep 0.05 keyup --delay 0 "$1"
+}
+
+# Taps KEY until the picture shows the state that CHECK tests: a tap may fall
+# between two samples (no toggle) or span two of them (toggled back), so each
+# tap's result is looked at before the next one. Status 1: the game ended.
+toggle_until() {
+    local key=$1 name=$2 check=$3 try pause
+    for try in $(seq 1 10); do
+        game_running || return 1
+        tap "$key"
+        # The frame that saw the key is on screen ~60 ms later; look twice in
+        # case the machine is busy.
+        for pause in 0.2 0.3; do
+            sleep "$pause"
+            capture || fail "$name: no screenshot"
+            if examine_quiet "$name" "$check"; then
+                echo "$key: the $check check passed after $try tap(s)"
+                return 0
+            fi
+        done
+    done
+    fail "$name: $key pressed ten times, the $check check never passed (see $artifacts/$name.png)"
+}
+
+toggle() {
+    toggle_until "$@" || fail "$2: the game ended unexpectedly"
 }
 
 # Waits up to $2 seconds for the game to end; its exit status goes to $status.
@@ -105,151 +204,144 @@ expect_silent_exit() {
     [[ ! -s $artifacts/$name.stderr ]] || fail "$name: the game wrote to standard error: $(cat "$artifacts/$name.stderr")"
 }
 
-# Pixel checks on a 640x400 screenshot: "horizon" or "melt"; "quiet" prints nothing.
-check_picture() {
-    convert "$2" -depth 8 rgb:"$work/picture.rgb"
-    python3 - "$1" "$work/picture.rgb" "${3:-}" <<'PY'
+# Resizes the window (moved to the top left so that it stays on the screen)
+# and points the mouse where the letterboxed picture shows the neutral aim.
+resize() {
+    local name=$1 width=$2 height=$3
+    xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
+    for _ in $(seq 1 50); do
+        read_geometry || fail "$name: the window vanished"
+        [[ ${window_x},${window_y},${window_w}x$window_h == 0,0,${width}x$height ]] && break
+        sleep 0.1
+    done
+    [[ ${window_w}x$window_h == ${width}x$height ]] ||
+        fail "$name: the window is ${window_w}x$window_h after resizing to ${width}x$height"
+    # The middle of window pixel (160, 120) of the 640x400 picture, scaled.
+    local spot
+    spot=$("$python" - "$(dirname "$picture_tool")" "$width" "$height" <<'PY'
 import sys
 
-mode, path, quiet = sys.argv[1], sys.argv[2], sys.argv[3] == "quiet"
-data = open(path, "rb").read()
-if len(data) != 640 * 400 * 3:
-    sys.exit(f"screenshot has {len(data)} bytes, expected 640x400 RGB")
+sys.dont_write_bytecode = True  # nothing left behind in the source tree
+sys.path.insert(0, sys.argv[1])
+import window_picture  # noqa: E402
 
-
-def pixel(x, y):
-    i = (y * 640 + x) * 3
-    return data[i], data[i + 1], data[i + 2]
-
-
-BLACK, GREEN, RED = (0, 0, 0), (0, 168, 0), (168, 0, 0)
-
-
-def say(text):
-    if not quiet:
-        print(text)
-
-
-if mode == "horizon":
-    # Screen row 130 is window rows 260 and 261. Groups of columns clear of
-    # the altitude gauge (window columns 10 to 31), the cockpit frame and the
-    # radar: black sky above the horizon, green ground from it down. Scenery,
-    # enemies and their fire can cover a group for a while; a covered group
-    # shows other colours and is left out. A group that shows only sky and
-    # ground must show them exactly there. Exit status 3: all groups covered.
-    rows = range(248, 272)
-    groups = {"left edge": range(2, 9), "left of the frame": range(40, 61),
-              "right of the frame": range(580, 601), "right edge": range(632, 638)}
-    checked = 0
-    for name, columns in groups.items():
-        colours = {pixel(x, y) for x in columns for y in rows}
-        if not colours <= {BLACK, GREEN}:
-            say(f"{name} covered by other colours {sorted(colours - {BLACK, GREEN})}")
-            continue
-        checked += 1
-        for x in columns:
-            for y in rows:
-                want = GREEN if y >= 260 else BLACK
-                if pixel(x, y) != want:
-                    print(f"{name}: window pixel ({x}, {y}) is {pixel(x, y)}, expected "
-                          f"{'green ground' if want == GREEN else 'black sky'}: the horizon "
-                          "is not level on screen row 130")
-                    sys.exit(1)
-        say(f"{name}: black sky down to window row 259, green ground from row 260")
-    if checked == 0:
-        sys.exit(3)
-elif mode == "melt":
-    # The curtain starts at screen row 0 or 1 (window rows 0 to 3) in every
-    # column; row 1 turns red as soon as a column has dripped once.
-    red = sum(pixel(x, y) == RED for x in range(640) for y in (2, 3))
-    say(f"red pixels on window rows 2 and 3: {red} of 1280")
-    if red < 640:
-        sys.exit(f"only {red} red pixels at the top")
-else:
-    sys.exit(f"unknown check {mode}")
+x, y, w, h = window_picture.viewport(int(sys.argv[2]), int(sys.argv[3]))
+print(x + round(160.5 * w / 640), y + round(120.5 * h / 400))
 PY
+    )
+    # shellcheck disable=SC2086 # two numbers
+    xdotool mousemove --window "$window" $spot
+    echo "window resized to ${width}x$height, mouse at window pixel ${spot/ /, }"
 }
 
-# --- 1. The horizon at neutral aim, then Escape and the melt -----------------
+# --- 1. A session: god mode, start picture, cockpit, map, resizing, Escape ---
 # The world is new every run, and now and then the enemies shoot the
-# helicopter down within seconds, which starts the melt before Escape. Such a
-# game proves nothing about Escape: it is stopped and a new one started.
+# helicopter down within seconds, before god mode is on. Such a game is
+# stopped and a new one started.
 shot_down=0
 give_up_game() {
-    echo "the helicopter was shot down before Escape; starting a new game"
-    kill "$game_pid" 2>/dev/null || true
+    echo "the helicopter was shot down before god mode was on; starting a new game"
+    if game_running; then kill "$game_pid" 2>/dev/null || true; fi
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
     shot_down=1
 }
 
-escape_game() {
-    shot_down=0
-    start_game escape
-    xdotool mousemove --window "$window" 160 120
-    sleep 1
-    # Several tries, in case scenery or enemy fire happens to cover the columns.
-    local horizon_checked=0 result try
-    for try in 1 2 3 4 5 6; do
-        screenshot "$artifacts/horizon.png" || fail "escape: no screenshot"
-        if check_picture melt "$artifacts/horizon.png" quiet 2>/dev/null; then
-            give_up_game
-            return
-        fi
-        result=0
-        check_picture horizon "$artifacts/horizon.png" || result=$?
-        if [[ $result -eq 0 ]]; then
-            horizon_checked=1
-            break
-        fi
-        [[ $result -eq 3 ]] || fail "escape: horizon (screenshot $artifacts/horizon.png)"
-        echo "all columns covered in screenshot $try, trying again"
-        sleep 0.1
+# At the start the heading is 180 and the compass reads "--S--". Should the
+# helicopter have turned a little anyway (the pointer missed the first frame),
+# a half second's turn the other way brings the heading back.
+check_compass() {
+    local try reading
+    for try in 1 2 3 4 5; do
+        capture || fail "compass: no screenshot"
+        examine start compass >"$work/findings" 2>&1 || true
+        reading=$(sed -n 's/^compass reads //p' "$work/findings")
+        case $reading in
+            --S--)
+                echo "compass reads --S--"
+                return 0
+                ;;
+            ---S-) # heading 170 to 179: steer right
+                echo "compass reads ---S-, steering right"
+                xdotool mousemove --window "$window" 200 120 sleep 0.5 mousemove --window "$window" 160 120
+                ;;
+            -S---) # heading 190 to 199: steer left
+                echo "compass reads -S---, steering left"
+                xdotool mousemove --window "$window" 120 120 sleep 0.5 mousemove --window "$window" 160 120
+                ;;
+            *) cat "$work/findings" ;; # a stroke of light green across it
+        esac
+        sleep 0.2
     done
-    [[ $horizon_checked -eq 1 ]] || fail "escape: the columns stayed covered; the horizon was not checked"
-    if ! kill -0 "$game_pid" 2>/dev/null; then
+    fail "compass: it does not read --S-- (see $artifacts/start.png)"
+}
+
+session() {
+    shot_down=0
+    start_game session
+    # Enter toggles god mode; enemy fire would otherwise end the game (with
+    # the melt) within seconds.
+    if ! toggle_until Return god_mode godmode; then
         give_up_game
         return
     fi
 
-    xdotool windowfocus "$window" 2>/dev/null || true
-    # Keys are sampled once per 50 ms frame: hold Escape across several frames.
-    xdotool keydown Escape
-    sleep 0.2
-    xdotool keyup Escape
-    # The curtain must follow Escape at once.
+    echo "-- the start: level horizon at neutral aim, status line, compass"
+    expect start 6 horizon status godmode
+    check_compass
+
+    echo "-- H shows the map and brings the view back"
+    toggle h map chart
+    expect map 3 map
+    toggle h view view
+    expect view 6 view status godmode
+
+    echo "-- C hides the cockpit frame and shows it again"
+    toggle c no_cockpit nocockpit
+    expect no_cockpit 3 nocockpit status
+    toggle c cockpit cockpit
+    expect cockpit 3 cockpit status
+
+    echo "-- resized windows keep the picture's shape, and the mouse its aim"
+    resize wide 1000 500
+    expect wide 6 bars status godmode horizon
+    resize tall 700 700
+    expect tall 6 bars status godmode horizon
+
+    echo "-- Escape: the red melt and a clean exit"
+    # Hold Escape across several frames; the curtain must follow at once.
+    xdotool windowfocus "$window" keydown Escape sleep 0.2 keyup Escape
     local melt_seen=0 deadline
     deadline=$(($(date +%s%N) + 1500000000))
     while (($(date +%s%N) < deadline)); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        if screenshot "$work/melt.png" && check_picture melt "$work/melt.png" quiet 2>/dev/null; then
-            cp "$work/melt.png" "$artifacts/melt.png"
-            check_picture melt "$artifacts/melt.png"
+        game_running || break
+        if capture && examine_quiet melt melt; then
+            examine melt melt
             melt_seen=1
             break
         fi
         sleep 0.05
     done
     [[ $melt_seen -eq 1 ]] || fail "escape: no red curtain at the top of the window within 1.5 s of Escape"
-    wait_for_exit escape 20
-    expect_silent_exit escape
+    wait_for_exit session 20
+    expect_silent_exit session
     echo "the game ended with status 0 after the melt"
 }
 
-echo "== horizon and melt"
+echo "== session"
 for _ in 1 2 3; do
-    escape_game
+    session
     [[ $shot_down -eq 1 ]] || break
 done
-[[ $shot_down -eq 0 ]] || fail "escape: shot down before Escape in three games running"
+[[ $shot_down -eq 0 ]] || fail "session: shot down before god mode was on in three games running"
 
 # --- 2. Closing the window ends the game at once -----------------------------
 echo "== close"
 start_game close
 sleep 1
-screenshot "$artifacts/before_close.png" || true
+if capture; then examine_quiet before_close status || true; fi
 # What a window manager sends for the close button: WM_DELETE_WINDOW.
-python3 - "$window" <<'PY' || fail "close: could not send WM_DELETE_WINDOW"
+"$python" - "$window" <<'PY' || fail "close: could not send WM_DELETE_WINDOW"
 import ctypes
 import sys
 

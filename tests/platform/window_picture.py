@@ -1,0 +1,383 @@
+#!/usr/bin/env python3
+"""Cuts the game's window out of a screen dump (xwd -root), saves it as a PNG
+and checks what a player sees in it.
+
+Usage: window_picture.py XWD X Y WIDTH HEIGHT [--save PNG] [--quiet] CHECK...
+
+X, Y, WIDTH and HEIGHT give the window on the root window. The 320x200 screen
+is shown in the middle of the window, scaled to fit with its proportions kept
+and black bars around it; each check reads the screen back by sampling the
+centre of every screen pixel in the window, so it works at any window size.
+
+Checks: horizon, status, compass, godmode, cockpit, nocockpit, chart, map,
+view, melt, bars. Exit status: 0 all passed, 1 a check failed, 3 no check
+failed but one could not be made because something covered what it looks at.
+"""
+import re
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+SCREEN_W, SCREEN_H = 320, 200
+LOGICAL_W, LOGICAL_H = 640, 400
+
+BLACK = (0, 0, 0)
+GREEN = (0, 168, 0)
+RED = (168, 0, 0)
+MAGENTA = (168, 0, 168)
+LIGHT_BLUE = (84, 84, 252)
+LIGHT_GREEN = (84, 252, 84)
+YELLOW = (252, 252, 84)
+WHITE = (252, 252, 252)
+
+PASSED, FAILED, COVERED = 0, 1, 3
+
+
+def load_font():
+    """The 8x8 glyphs by character code, as the game draws them."""
+    source = Path(__file__).resolve().parents[2] / "platform" / "font8x8.cpp"
+    rows = re.findall(r"\{((?:\s*0x[0-9A-Fa-f]{2},?){8})\s*\}", source.read_text())
+    if len(rows) != 128:
+        sys.exit(f"{source}: found {len(rows)} glyphs, expected 128")
+    return [[int(value, 16) for value in re.findall(r"0x[0-9A-Fa-f]{2}", row)] for row in rows]
+
+
+def read_window(path, x, y, width, height):
+    """The rgb bytes of the window at (x, y) in a 24- or 32-bit TrueColor xwd
+    dump of the whole screen."""
+    data = Path(path).read_bytes()
+    if len(data) < 100:
+        sys.exit(f"{path}: not an xwd dump ({len(data)} bytes)")
+    header = struct.unpack(">25I", data[:100])
+    header_size, screen_w, screen_h = header[0], header[4], header[5]
+    byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
+    masks, ncolors = header[14:17], header[19]
+    if bits_per_pixel not in (24, 32) or masks != (0xFF0000, 0xFF00, 0xFF):
+        sys.exit(f"{path}: {bits_per_pixel} bits per pixel with masks {masks}, "
+                 "expected 24- or 32-bit RGB")
+    if x < 0 or y < 0 or x + width > screen_w or y + height > screen_h:
+        sys.exit(f"the window {width}x{height}+{x}+{y} is not inside the "
+                 f"{screen_w}x{screen_h} screen")
+    pixels = memoryview(data)[header_size + 12 * ncolors:]
+    if len(pixels) < bytes_per_line * screen_h:
+        sys.exit(f"{path}: the pixels are cut short")
+    # Bytes of red, green and blue within each pixel.
+    step = bits_per_pixel // 8
+    r, g, b = (2, 1, 0) if byte_order == 0 else (step - 3, step - 2, step - 1)
+    rgb = bytearray(3 * width * height)
+    for row in range(height):
+        start = (y + row) * bytes_per_line + step * x
+        source = pixels[start:start + step * width]
+        line = bytearray(3 * width)
+        line[0::3], line[1::3], line[2::3] = source[r::step], source[g::step], source[b::step]
+        rgb[3 * width * row:3 * width * (row + 1)] = line
+    return rgb
+
+
+def write_png(path, width, height, rgb):
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        raw += rgb[3 * width * y:3 * width * (y + 1)]
+    Path(path).write_bytes(b"\x89PNG\r\n\x1a\n" +
+                           chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                           chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def viewport(width, height):
+    """Where the 640x400 picture lies in a window of this size: x, y, w, h.
+    The renderer letterboxes: the full width or the full height, the other
+    side rounded down, and the bars split evenly."""
+    want, real = LOGICAL_W / LOGICAL_H, width / height
+    if abs(want - real) < 0.0001:
+        return 0, 0, width, height
+    if want > real:
+        h = int(LOGICAL_H * (width / LOGICAL_W))
+        return 0, (height - h) // 2, width, h
+    w = int(LOGICAL_W * (height / LOGICAL_H))
+    return (width - w) // 2, 0, w, height
+
+
+class Picture:
+    def __init__(self, rgb, width, height):
+        self.rgb, self.width, self.height = rgb, width, height
+        self.vx, self.vy, self.vw, self.vh = viewport(width, height)
+
+    def window_pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.rgb[i:i + 3])
+
+    def pixel(self, x, y):
+        """Screen pixel (x, y), read at its centre in the scaled picture."""
+        wx = self.vx + int((x + 0.5) * self.vw / SCREEN_W)
+        wy = self.vy + int((y + 0.5) * self.vh / SCREEN_H)
+        return self.window_pixel(wx, wy)
+
+
+def text_cells(text, centre_x, centre_y):
+    """(character, left column, top row) of each character of a centred text."""
+    left = centre_x - 4 * len(text)
+    return [(c, left + 8 * i, centre_y - 4) for i, c in enumerate(text)]
+
+
+def glyph_state(picture, font, char, left, top, colour):
+    """"drawn" when the glyph's set pixels all show the colour and some other
+    pixel of its cell does not, "missing" when a set pixel shows another colour,
+    "covered" when the whole cell shows the colour (a plain area behind it)."""
+    other = False
+    for dy, bits in enumerate(font[ord(char)]):
+        for dx in range(8):
+            shows = picture.pixel(left + dx, top + dy) == colour
+            if bits & (0x80 >> dx):
+                if not shows:
+                    return "missing"
+            elif not shows:
+                other = True
+    return "drawn" if other else "covered"
+
+
+def text_state(picture, font, cells, colour):
+    """The state of a run of glyphs: "missing" wins over "covered"."""
+    states = {glyph_state(picture, font, c, x, y, colour) for c, x, y in cells if c != " "}
+    return "missing" if "missing" in states else "covered" if "covered" in states else "drawn"
+
+
+def read_cell(picture, font, left, top, colour, alphabet):
+    """The character of the alphabet whose glyph the cell shows exactly, in the
+    colour, with no other pixel of that colour; '?' when none does."""
+    mask = [sum(0x80 >> dx for dx in range(8) if picture.pixel(left + dx, top + dy) == colour)
+            for dy in range(8)]
+    for char in alphabet:
+        if font[ord(char)] == mask:
+            return char
+    return "?"
+
+
+class Checks:
+    def __init__(self, picture, font, say):
+        self.p, self.font, self.say = picture, font, say
+
+    def horizon(self):
+        # Screen row 130 at neutral aim. Groups of columns clear of the altitude
+        # gauge (columns 5 to 15), the cockpit frame and the radar: black sky
+        # above, green ground from row 130 down. Scenery, enemies and their fire
+        # can cover a group for a while; a covered group is left out.
+        damage = self.damage()
+        if damage is not None and damage > 70:
+            return self.shaken_horizon(damage)
+        rows = range(124, 136)
+        groups = {"left edge": range(1, 5), "left of the frame": range(20, 31),
+                  "right of the frame": range(290, 301), "right edge": range(316, 319)}
+        checked = 0
+        for name, columns in groups.items():
+            colours = {self.p.pixel(x, y) for x in columns for y in rows}
+            if not colours <= {BLACK, GREEN}:
+                self.say(f"horizon: {name} covered by {sorted(colours - {BLACK, GREEN})}")
+                continue
+            checked += 1
+            for x in columns:
+                for y in rows:
+                    want = GREEN if y >= 130 else BLACK
+                    if self.p.pixel(x, y) != want:
+                        self.say(f"horizon: screen pixel ({x}, {y}) is {self.p.pixel(x, y)}, "
+                                 f"expected {'green ground' if want == GREEN else 'black sky'}: "
+                                 "the horizon is not level on screen row 130", always=True)
+                        return FAILED
+            self.say(f"horizon: {name}: black sky down to row 129, green ground from row 130")
+        return PASSED if checked else COVERED
+
+    def ground_row(self, x, rows):
+        """The first green row of column x below black sky, None when the
+        column shows anything else in these rows."""
+        colours = [self.p.pixel(x, y) for y in rows]
+        if GREEN not in colours:
+            return None
+        first = colours.index(GREEN)
+        if set(colours[:first]) <= {BLACK} and set(colours[first:]) == {GREEN}:
+            return rows[first]
+        return None
+
+    def shaken_horizon(self, damage):
+        # Below 30 health the flight adds a random roll of -12 to 11 every
+        # frame; the pitch stays. At neutral aim the horizon then tilts about
+        # the screen's centre: it still passes through row 130 halfway across,
+        # so mirrored columns find the ground equally far above and below it.
+        rows = range(90, 171)
+        tilts = []
+        for left in (2, 3, 4):
+            right = SCREEN_W - left
+            left_row, right_row = self.ground_row(left, rows), self.ground_row(right, rows)
+            if left_row is None or right_row is None:
+                continue
+            tilts.append(left_row - 130)
+            if abs(left_row - 130) > 14 or abs(left_row + right_row - 260) > 2:
+                self.say(f"horizon (damage {damage}%, shaking): the ground starts on row "
+                         f"{left_row} in column {left} and row {right_row} in column {right}: "
+                         "the horizon does not pass through row 130 halfway across", always=True)
+                return FAILED
+        if not tilts:
+            self.say(f"horizon (damage {damage}%, shaking): the screen's edges are covered")
+            return COVERED
+        self.say(f"horizon (damage {damage}%, shaking): tilted by {tilts[0]} rows at the "
+                 "edges, through row 130 halfway across")
+        return PASSED
+
+    def damage(self):
+        """The damage the status line shows, None when it cannot be read."""
+        line = text_cells("RAI:10|PAGUBE:  0%|V: 300Km/h|H:  30m", 159, 5)
+        digits = "".join(read_cell(self.p, self.font, x, y, WHITE, " 0123456789")
+                         for _, x, y in line[14:17])
+        return int(digits) if digits.strip().isdigit() else None
+
+    def status(self):
+        # The status line is 37 characters wide while every number fits its
+        # places; "RAI:" and "|PAGUBE:" stand where the line starts, whatever
+        # the numbers are. Nothing is drawn over the texts.
+        line = text_cells("RAI:10|PAGUBE:  0%|V: 300Km/h|H:  30m", 159, 5)
+        state = text_state(self.p, self.font, line[0:4] + line[6:14], WHITE)
+        if state == "missing":
+            self.say("status: the white status line is missing or misplaced: \"RAI:\" and "
+                     "\"|PAGUBE:\" are not drawn on rows 1 to 8 at columns 11 and 59", always=True)
+            return FAILED
+        if state == "covered":
+            self.say("status: something white lies behind the status line")
+            return COVERED
+        self.say("status: white \"RAI:\" and \"|PAGUBE:\" on rows 1 to 8 at columns 11 and 59")
+        return PASSED
+
+    def compass(self):
+        # The five-character compass window; at the start heading 180 it reads "--S--".
+        text = "".join(read_cell(self.p, self.font, x, y, LIGHT_GREEN, "-NSEV")
+                       for _, x, y in text_cells("--S--", 159, 25))
+        self.say(f"compass reads {text}", always=True)
+        if text == "--S--":
+            return PASSED
+        return COVERED if "?" in text else FAILED
+
+    def godmode(self):
+        state = text_state(self.p, self.font, text_cells("GOD MODE", 159, 75), RED)
+        self.say(f"godmode: red \"GOD MODE\" on rows 71 to 78 {state}")
+        return PASSED if state == "drawn" else FAILED
+
+    def cockpit_pixels(self):
+        # The dashboard's two top edges, drawn over everything but the texts.
+        edge = [(x, 140) for x in range(100, 221)] + [(x, 145) for x in range(105, 216)]
+        return sum(self.p.pixel(x, y) == MAGENTA for x, y in edge), len(edge)
+
+    def cockpit(self):
+        magenta, total = self.cockpit_pixels()
+        self.say(f"cockpit: {magenta} of {total} pixels of the dashboard edges magenta")
+        return PASSED if magenta == total else FAILED
+
+    def nocockpit(self):
+        magenta, total = self.cockpit_pixels()
+        self.say(f"no cockpit: {magenta} of {total} pixels of the dashboard edges magenta")
+        return PASSED if magenta < total // 2 else FAILED
+
+    def chart_share(self):
+        inside = [(x, y) for x in range(106, 215) for y in range(46, 155)]
+        return sum(self.p.pixel(x, y) == LIGHT_BLUE for x, y in inside) / len(inside)
+
+    def chart(self):
+        share = self.chart_share()
+        self.say(f"chart: {share:.0%} of the chart area light blue")
+        return PASSED if share > 0.5 else FAILED
+
+    def map(self):
+        frame = ([(x, y) for x in range(105, 216) for y in (45, 155)] +
+                 [(x, y) for x in (105, 215) for y in range(46, 155)])
+        not_white = [xy for xy in frame if self.p.pixel(*xy) not in (WHITE, YELLOW)]
+        share = self.chart_share()
+        title = text_state(self.p, self.font, text_cells("HARTA", 159, 8), WHITE) == "drawn"
+        # The player's yellow plus, arms five pixels each way. The player starts
+        # at the centre (160, 100), heading south, and drifts down the chart by
+        # a pixel and a half a second (past its frame after half a minute).
+        plus = None
+        for cy in range(90, 195):
+            for cx in range(145, 176):
+                if all(self.p.pixel(cx + d, cy) == YELLOW and self.p.pixel(cx, cy + d) == YELLOW
+                       for d in range(-5, 6)):
+                    plus = (cx, cy)
+                    break
+            if plus:
+                break
+        shown = not not_white and share > 0.8 and title and plus is not None
+        self.say(f"map: {len(frame) - len(not_white)} of {len(frame)} frame pixels white, "
+                 f"{share:.0%} of the chart light blue, title {'shown' if title else 'missing'}, "
+                 f"yellow plus {'at ' + str(plus) if plus else 'not found'} "
+                 "on the way south from (160, 100)", always=not shown)
+        return PASSED if shown else FAILED
+
+    def view(self):
+        # The outside view again: no chart, green ground in the lower half.
+        share = self.chart_share()
+        lower = [(x, y) for x in range(0, 320, 2) for y in range(130, 200, 2)]
+        ground = sum(self.p.pixel(x, y) == GREEN for x, y in lower) / len(lower)
+        self.say(f"view: {share:.0%} of the chart area light blue, "
+                 f"{ground:.0%} of the lower half green ground")
+        return PASSED if share < 0.2 and ground > 0.25 else FAILED
+
+    def melt(self):
+        # The curtain starts at screen row 0 or 1 in every column; row 1 turns
+        # red as soon as a column has dripped once.
+        red = sum(self.p.pixel(x, 1) == RED for x in range(SCREEN_W))
+        self.say(f"melt: {red} of 320 pixels of screen row 1 red")
+        return PASSED if red >= SCREEN_W // 2 else FAILED
+
+    def bars(self):
+        p = self.p
+        outside = [(x, y) for y in range(0, p.height, 2) for x in range(0, p.width, 2)
+                   if not (p.vx <= x < p.vx + p.vw and p.vy <= y < p.vy + p.vh)]
+        lit = [xy for xy in outside if p.window_pixel(*xy) != BLACK]
+        self.say(f"bars: picture {p.vw}x{p.vh} at ({p.vx}, {p.vy}) in the {p.width}x{p.height} "
+                 f"window; {len(lit)} lit pixels outside it", always=bool(lit))
+        if not outside:
+            self.say("bars: the window has the picture's shape, no bars", always=True)
+            return FAILED
+        return FAILED if lit else PASSED
+
+
+CHECK_NAMES = ("horizon", "status", "compass", "godmode", "cockpit", "nocockpit", "chart", "map",
+               "view", "melt", "bars")
+
+
+def main(argv):
+    args, save, quiet = [], None, False
+    it = iter(argv)
+    for arg in it:
+        if arg == "--save":
+            save = next(it)
+        elif arg == "--quiet":
+            quiet = True
+        else:
+            args.append(arg)
+    if len(args) < 5:
+        sys.exit(__doc__)
+    xwd, names = args[0], args[5:]
+    x, y, width, height = map(int, args[1:5])
+
+    def say(text, always=False):
+        if always or not quiet:
+            print(text)
+
+    rgb = read_window(xwd, x, y, width, height)
+    if save:
+        write_png(save, width, height, rgb)
+    checks = Checks(Picture(rgb, width, height), load_font(), say)
+    worst = PASSED
+    for name in names:
+        if name not in CHECK_NAMES:
+            sys.exit(f"unknown check {name}")
+        result = getattr(checks, name)()
+        if result == FAILED or (result == COVERED and worst == PASSED):
+            worst = result
+    return worst
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
