@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Takes the two pictures the README shows from the real game window, at its
+# 640x400 size, under a private virtual X server:
+#   docs/cockpit.png  the view from the cockpit in god mode, picked among a few
+#                     seconds of flight for the most enemies and scenery in view
+#   docs/map.png      the map screen
+# Usage: tools/screenshots.sh [BUILD_DIR]   (default: build)
+# Needs Xvfb, xdotool, xwd and python3.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build}
+game=$build/rotorfire
+picture_tool=$root/tests/platform/window_picture.py
+[[ -x $game ]] || { echo "screenshots: no game at $game (build it first)" >&2; exit 1; }
+for tool in Xvfb xdotool xwd python3; do
+    command -v "$tool" >/dev/null || { echo "screenshots: $tool is not installed" >&2; exit 1; }
+done
+python=$(python3 -c 'import sys; print(sys.executable)')
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then
+        kill "$game_pid" 2>/dev/null || true
+        wait "$game_pid" 2>/dev/null || true
+    fi
+    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+die() {
+    echo "screenshots: $*" >&2
+    exit 1
+}
+
+# -noreset keeps the pointer where it is put before the game starts.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 1 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+[[ -s $work/display ]] || die "Xvfb did not start"
+DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+export DISPLAY
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+
+# The pointer on the neutral aim of the centred window: level flight.
+xdotool mousemove $((192 + 160)) $((184 + 120))
+"$game" &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Rotorfire$' | head -n 1) || die "no game window"
+geometry=$(xdotool getwindowgeometry --shell "$window")
+x=$(sed -n 's/^X=//p' <<<"$geometry")
+y=$(sed -n 's/^Y=//p' <<<"$geometry")
+size="$(sed -n 's/^WIDTH=//p' <<<"$geometry")x$(sed -n 's/^HEIGHT=//p' <<<"$geometry")"
+[[ $size == 640x400 ]] || die "the window is $size, not 640x400"
+xdotool mousemove --window "$window" 160 120
+
+capture() {
+    timeout 10 xwd -root -silent >"$1"
+}
+check() {
+    "$python" "$picture_tool" "$1" "$x" "$y" 640 400 --quiet "${@:2}" >/dev/null 2>&1
+}
+
+# Taps KEY (held for one frame's length, 50 ms) until CHECK passes.
+toggle_until() {
+    local key=$1 check=$2
+    for _ in $(seq 1 10); do
+        kill -0 "$game_pid" 2>/dev/null || die "the game ended (shot down?); run it again"
+        xdotool windowfocus "$window" keydown --delay 0 "$key" sleep 0.05 keyup --delay 0 "$key"
+        sleep 0.3
+        capture "$work/shot.xwd" && check "$work/shot.xwd" "$check" && return 0
+    done
+    die "$key: the $check check never passed"
+}
+
+# God mode first: enemy fire would end the flight within seconds.
+toggle_until Return godmode
+
+# Up to the enemies' heights first (5000 and above): a steep climb, aiming
+# low, for eight seconds.
+xdotool mousemove --window "$window" 160 220
+sleep 8
+# A gentle right turn sweeps the view round the world, banked a little. Twenty
+# seconds of it, a look every half second; the look with the most enemies
+# (light cyan) and hills and houses in view, and every letter of the status
+# line and the compass clear, becomes the picture.
+xdotool mousemove --window "$window" 190 120
+best=-1
+for _ in $(seq 1 40); do
+    sleep 0.5
+    kill -0 "$game_pid" 2>/dev/null || die "the game ended; run it again"
+    capture "$work/look.xwd" || continue
+    score=$("$python" - "$(dirname "$picture_tool")" "$work/look.xwd" "$x" "$y" <<'PY'
+import sys
+
+sys.dont_write_bytecode = True  # nothing left behind in the source tree
+sys.path.insert(0, sys.argv[1])
+import window_picture as wp  # noqa: E402
+
+x, y = int(sys.argv[3]), int(sys.argv[4])
+picture = wp.Picture(wp.read_window(sys.argv[2], x, y, 640, 400), 640, 400)
+font = wp.load_font()
+texts = [("RAI:10|PAGUBE:  0%|V: 300Km/h|H:  30m", 5, wp.WHITE, "RAIPGUBEVKHmh:|%/ 0123456789"),
+         ("--S--", 25, wp.LIGHT_GREEN, "-NSEV"), ("GOD MODE", 75, wp.RED, "GOD ME")]
+for text, row, colour, alphabet in texts:
+    for _, left, top in wp.text_cells(text, 159, row):
+        if wp.read_cell(picture, font, left, top, colour, alphabet) == "?":
+            print(-1)
+            sys.exit()
+counts = {}
+for sy in range(200):
+    for sx in range(320):
+        colour = picture.pixel(sx, sy)
+        counts[colour] = counts.get(colour, 0) + 1
+enemies = counts.get((84, 252, 252), 0)
+ground_things = counts.get((168, 84, 0), 0) + counts.get(wp.LIGHT_GREEN, 0)
+print(min(enemies, 300) * 20 + min(ground_things, 3000))
+PY
+    )
+    if ((score > best)); then
+        best=$score
+        cp "$work/look.xwd" "$work/best.xwd"
+    fi
+done
+((best >= 0)) || die "no look showed the texts clearly"
+
+toggle_until h chart
+cp "$work/shot.xwd" "$work/map.xwd"
+
+mkdir -p "$root/docs"
+"$python" "$picture_tool" "$work/best.xwd" "$x" "$y" 640 400 --save "$root/docs/cockpit.png" >/dev/null || true
+"$python" "$picture_tool" "$work/map.xwd" "$x" "$y" 640 400 --save "$root/docs/map.png" >/dev/null || true
+echo "saved $root/docs/cockpit.png (score $best) and $root/docs/map.png"
+
+xdotool windowfocus "$window" keydown Escape sleep 0.2 keyup Escape
+for _ in $(seq 1 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
