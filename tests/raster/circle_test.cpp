@@ -7,42 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "raster/raster.h"
+#include "tests/raster/raster_fixture.h"
 
 namespace {
 
-using Pixel = std::pair<int, int>;  // column, row
-using PixelSet = std::set<Pixel>;
+using namespace raster_test;
 
 constexpr uint8_t kColour = 12;
 
-class RasterCircle : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::Reset();
-        InitGraph(15, 30001, "");
-    }
-};
-
-uint8_t At(int x, int y) {
-    return headless::Page(0)[y * kScreenWidth + x];
-}
-
-PixelSet LitPixels() {
-    PixelSet lit;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            if (At(x, y) != 0) lit.insert({x, y});
-        }
-    }
-    return lit;
-}
-
-bool OnScreen(int x, int y) {
-    return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
-}
+class RasterCircle : public BlankScreen {};
 
 // The offsets of one quadrant, mirrored into all four around a whole-pixel centre.
 PixelSet Mirrored(int cx, int cy, const std::vector<Pixel>& offsets) {

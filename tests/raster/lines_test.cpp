@@ -7,38 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "raster/raster.h"
+#include "tests/raster/raster_fixture.h"
 
 namespace {
 
-using Pixel = std::pair<int, int>;  // column, row
-using PixelSet = std::set<Pixel>;
+using namespace raster_test;
 
 constexpr uint8_t kGreen = 2;
 
-class RasterLines : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::Reset();
-        InitGraph(15, 30001, "");
-    }
-};
-
-uint8_t At(int x, int y) {
-    return headless::Page(0)[y * kScreenWidth + x];
-}
-
-PixelSet LitPixels() {
-    PixelSet lit;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            if (At(x, y) != 0) lit.insert({x, y});
-        }
-    }
-    return lit;
-}
+class RasterLines : public BlankScreen {};
 
 struct Rect {
     int x1, y1, x2, y2;  // inclusive, already ordered

@@ -4,38 +4,15 @@
 #include <set>
 #include <utility>
 
-#include "platform/headless.h"
-#include "platform/platform.h"
-#include "raster/raster.h"
+#include "tests/raster/raster_fixture.h"
 
 namespace {
 
-using Pixel = std::pair<int, int>;  // column, row
-using PixelSet = std::set<Pixel>;
+using namespace raster_test;
 
 constexpr uint16_t kBrown = 6;
 
-class RasterPolygon : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::Reset();
-        InitGraph(15, 30001, "");
-    }
-};
-
-uint8_t At(int x, int y) {
-    return headless::Page(0)[y * kScreenWidth + x];
-}
-
-PixelSet LitPixels() {
-    PixelSet lit;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            if (At(x, y) != 0) lit.insert({x, y});
-        }
-    }
-    return lit;
-}
+class RasterPolygon : public BlankScreen {};
 
 // Columns x1 to x2 of one row, in either order, cut to the screen.
 void AddRow(PixelSet& pixels, int y, int x1, int x2) {
