@@ -12,6 +12,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
 game=$build/rotorfire
 picture_tool=$root/tests/platform/window_picture.py
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
+. "$root/tools/xvfb_session.sh"
 [[ -x $game ]] || { echo "screenshots: no game at $game (build it first)" >&2; exit 1; }
 for tool in Xvfb xdotool xwd python3; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool is not installed" >&2; exit 1; }
@@ -19,64 +21,36 @@ done
 python=$(python3 -c 'import sys; print(sys.executable)')
 
 work=$(mktemp -d)
-xvfb_pid=""
 game_pid=""
-cleanup() {
-    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then
-        kill "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'xvfb_session_stop "$work"' EXIT
 die() {
     echo "screenshots: $*" >&2
     exit 1
 }
 
-# -noreset keeps the pointer where it is put before the game starts.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 1 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || die "Xvfb did not start"
-DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-export DISPLAY
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+xvfb_session_start "$work" || die "Xvfb did not start"
 
 # The pointer on the neutral aim of the centred window: level flight.
-xdotool mousemove $((192 + 160)) $((184 + 120))
+xvfb_session_aim
 "$game" &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Rotorfire$' | head -n 1) || die "no game window"
-geometry=$(xdotool getwindowgeometry --shell "$window")
-x=$(sed -n 's/^X=//p' <<<"$geometry")
-y=$(sed -n 's/^Y=//p' <<<"$geometry")
-size="$(sed -n 's/^WIDTH=//p' <<<"$geometry")x$(sed -n 's/^HEIGHT=//p' <<<"$geometry")"
-[[ $size == 640x400 ]] || die "the window is $size, not 640x400"
+window=$(xvfb_session_window) || die "no game window"
+xvfb_session_geometry "$window" || die "the game window vanished"
+[[ ${window_w}x$window_h == 640x400 ]] || die "the window is ${window_w}x$window_h, not 640x400"
 xdotool mousemove --window "$window" 160 120
 
-capture() {
-    timeout 10 xwd -root -silent >"$1"
-}
 check() {
-    "$python" "$picture_tool" "$1" "$x" "$y" 640 400 --quiet "${@:2}" >/dev/null 2>&1
+    "$python" "$picture_tool" "$1" "$window_x" "$window_y" 640 400 --quiet "${@:2}" >/dev/null 2>&1
 }
 
-# Taps KEY (held for one frame's length, 50 ms) until CHECK passes.
+# Taps KEY until CHECK passes.
 toggle_until() {
     local key=$1 check=$2
     for _ in $(seq 1 10); do
         kill -0 "$game_pid" 2>/dev/null || die "the game ended (shot down?); run it again"
-        xdotool windowfocus "$window" keydown --delay 0 "$key" sleep 0.05 keyup --delay 0 "$key"
+        xvfb_session_tap "$window" "$key"
         sleep 0.3
-        capture "$work/shot.xwd" && check "$work/shot.xwd" "$check" && return 0
+        xvfb_session_capture "$work/shot.xwd" && check "$work/shot.xwd" "$check" && return 0
     done
     die "$key: the $check check never passed"
 }
@@ -97,8 +71,8 @@ best=-1
 for _ in $(seq 1 40); do
     sleep 0.5
     kill -0 "$game_pid" 2>/dev/null || die "the game ended; run it again"
-    capture "$work/look.xwd" || continue
-    score=$("$python" - "$(dirname "$picture_tool")" "$work/look.xwd" "$x" "$y" <<'PY'
+    xvfb_session_capture "$work/look.xwd" || continue
+    score=$("$python" - "$(dirname "$picture_tool")" "$work/look.xwd" "$window_x" "$window_y" <<'PY'
 import sys
 
 sys.dont_write_bytecode = True  # nothing left behind in the source tree
@@ -136,8 +110,8 @@ toggle_until h chart
 cp "$work/shot.xwd" "$work/map.xwd"
 
 mkdir -p "$root/docs"
-"$python" "$picture_tool" "$work/best.xwd" "$x" "$y" 640 400 --save "$root/docs/cockpit.png" >/dev/null || true
-"$python" "$picture_tool" "$work/map.xwd" "$x" "$y" 640 400 --save "$root/docs/map.png" >/dev/null || true
+"$python" "$picture_tool" "$work/best.xwd" "$window_x" "$window_y" 640 400 --save "$root/docs/cockpit.png" >/dev/null || true
+"$python" "$picture_tool" "$work/map.xwd" "$window_x" "$window_y" 640 400 --save "$root/docs/map.png" >/dev/null || true
 echo "saved $root/docs/cockpit.png (score $best) and $root/docs/map.png"
 
 xdotool windowfocus "$window" keydown Escape sleep 0.2 keyup Escape

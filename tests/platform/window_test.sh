@@ -13,7 +13,10 @@ set -euo pipefail
 
 rotorfire=${1:?usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER}
 artifacts=${2:?usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER}
-picture_tool="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/window_picture.py"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+picture_tool=$root/tests/platform/window_picture.py
+# shellcheck source-path=SCRIPTDIR/../.. source=tools/xvfb_session.sh
+. "$root/tools/xvfb_session.sh"
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null; then
@@ -32,19 +35,8 @@ python=$(python3 -c 'import sys; print(sys.executable)')
 mkdir -p "$artifacts"
 rm -f "$artifacts"/*.png
 work=$(mktemp -d)
-xvfb_pid=""
 game_pid=""
-
-cleanup() {
-    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then
-        kill "$game_pid" 2>/dev/null || true
-        wait "$game_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'xvfb_session_stop "$work"' EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -52,24 +44,13 @@ fail() {
 }
 
 # --- A private X server on the first free display --------------------------
-# -noreset: otherwise the server resets, pointer position included, whenever
-# its last client leaves, and the pointer placed before the game starts would
-# be back in the middle of the screen.
-screen_w=1024
-screen_h=768
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 1 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb gave no display number"
-DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-export DISPLAY
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+xvfb_session_start "$work" || case $? in
+    1)
+        cat "$work/xvfb.log"
+        fail "Xvfb did not start"
+        ;;
+    *) fail "Xvfb gave no display number" ;;
+esac
 echo "Xvfb on display $DISPLAY"
 
 # --- Helpers ---------------------------------------------------------------
@@ -79,41 +60,24 @@ window_y=0
 window_w=0
 window_h=0
 
-read_geometry() {
-    local geometry
-    geometry=$(xdotool getwindowgeometry --shell "$window") || return 1
-    window_x=$(sed -n 's/^X=//p' <<<"$geometry")
-    window_y=$(sed -n 's/^Y=//p' <<<"$geometry")
-    window_w=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-    window_h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-}
-
 game_running() {
     [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null
 }
 
 start_game() {
     local name=$1
-    # The window opens centred. With the pointer already on its neutral spot,
-    # the window's enter event gives the game the mouse position before its
-    # first frame; otherwise the first frame sees the mouse at (0, 0) and
-    # turns the helicopter a little left before the pointer is moved.
-    xdotool mousemove $(((screen_w - 640) / 2 + 160)) $(((screen_h - 400) / 2 + 120))
+    xvfb_session_aim
     "$rotorfire" >"$artifacts/$name.stdout" 2>"$artifacts/$name.stderr" &
     game_pid=$!
-    window=$(timeout 20 xdotool search --sync --name '^Rotorfire$' | head -n 1) ||
-        fail "$name: no window titled Rotorfire appeared"
-    [[ -n $window ]] || fail "$name: no window titled Rotorfire appeared"
-    read_geometry || fail "$name: the window vanished"
+    window=$(xvfb_session_window) || fail "$name: no window titled Rotorfire appeared"
+    xvfb_session_geometry "$window" || fail "$name: the window vanished"
     [[ ${window_w}x$window_h == 640x400 ]] || fail "$name: the window is ${window_w}x$window_h, not 640x400"
     # A no-op when the window opened where expected.
     xdotool mousemove --window "$window" 160 120
 }
 
-# The screen's picture, taken whole so that a window closing in the meantime
-# cannot stall the capture.
 capture() {
-    timeout 10 xwd -root -silent >"$work/screen.xwd"
+    xvfb_session_capture "$work/screen.xwd"
 }
 
 # Checks the last capture (window_picture.py CHECK...) and saves the window's
@@ -150,13 +114,6 @@ expect() {
     done
 }
 
-# Holds a key for one frame's length: keys are sampled once per frame, and a
-# frame takes a little over 50 ms, so one sample sees it, now and then none.
-# (xdotool's default 12 ms pause after each key event would stretch the hold.)
-tap() {
-    xdotool windowfocus "$window" keydown --delay 0 "$1" sleep 0.05 keyup --delay 0 "$1"
-}
-
 # Taps KEY until the picture shows the state that CHECK tests: a tap may fall
 # between two samples (no toggle) or span two of them (toggled back), so each
 # tap's result is looked at before the next one. Status 1: the game ended.
@@ -164,7 +121,7 @@ toggle_until() {
     local key=$1 name=$2 check=$3 try pause
     for try in $(seq 1 10); do
         game_running || return 1
-        tap "$key"
+        xvfb_session_tap "$window" "$key"
         # The frame that saw the key is on screen ~60 ms later; look twice in
         # case the machine is busy.
         for pause in 0.2 0.3; do
@@ -210,7 +167,7 @@ resize() {
     local name=$1 width=$2 height=$3
     xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
     for _ in $(seq 1 50); do
-        read_geometry || fail "$name: the window vanished"
+        xvfb_session_geometry "$window" || fail "$name: the window vanished"
         [[ ${window_x},${window_y},${window_w}x$window_h == 0,0,${width}x$height ]] && break
         sleep 0.1
     done
