@@ -151,9 +151,6 @@ void PutPixel(int32_t x, int32_t y, uint8_t colour) {
 
 uint8_t GetPixel(int32_t x, int32_t y) {
     if (!OnScreen(x, y)) return 0;
-    if (screen.activePage == screen.visualPage) {
-        backend::VisiblePageWritten(screen.pages[screen.visualPage]);
-    }
     return ActiveBytes()[y * kScreenWidth + x];
 }
 

@@ -9,14 +9,11 @@
 namespace {
 
 constexpr int16_t kEnemyBaseRow = 120;
-constexpr int16_t kNoLock = 2500;         // lockDistance meaning "no lock"
 constexpr int32_t kWorldSize = 10000;     // world units
 constexpr Extended kPhaseStepX = 0.01L;   // radians per frame
 constexpr Extended kPhaseStepY = 0.022L;  // radians per frame
 constexpr Extended kFireRange = 1000.0L;  // world units
 constexpr int16_t kBurstFrames = 15;
-constexpr int32_t kRadarCentreX = 290;
-constexpr int32_t kRadarCentreY = 170;
 
 // Back in at the far edge. |10000 - value| turns -2 into 10002, just past the edge:
 // faithful, the next move brings it back.

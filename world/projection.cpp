@@ -7,12 +7,11 @@
 
 namespace {
 
-constexpr Extended kViewingRange = 2000.0L;       // world units
-constexpr Extended kRangePerPixel = 80.0L;        // world units of distance per pixel of size
-constexpr Extended kSeamLimit = 327.0L;           // degrees: 359 - 32
-constexpr Extended kSeamFold = 359.0L;            // degrees
-constexpr Extended kRollPerTilt = 180.0L;         // rollTerm of a tilt of 1
-constexpr Extended kRadarUnitsPerPixel = 100.0L;  // world units per radar pixel
+constexpr Extended kViewingRange = 2000.0L;  // world units
+constexpr Extended kRangePerPixel = 80.0L;   // world units of distance per pixel of size
+constexpr Extended kSeamLimit = 327.0L;      // degrees: 359 - 32
+constexpr Extended kSeamFold = 359.0L;       // degrees
+constexpr Extended kRollPerTilt = 180.0L;    // rollTerm of a tilt of 1
 
 // Compass direction of the point from the principal arctangent, by quadrant.
 double BearingOf(const GameState& game, double deltaX, double deltaY) {

@@ -5,16 +5,12 @@
 
 namespace {
 
-constexpr int16_t kNoLock = 2500;  // lockDistance meaning "no lock"
 constexpr int16_t kCentreX = 160;  // the view's reference point
 constexpr int16_t kCentreY = 120;
 constexpr int16_t kGunPhases = 4;       // the gun timer wraps to 0 here
 constexpr int16_t kMissileFlight = 40;  // the missile timer wraps to 0 here
 constexpr int16_t kMissileBurst = 38;   // a timer above this bursts and hits
 constexpr int32_t kBurstRings = 70;
-constexpr int32_t kRadarCentreX = 290;
-constexpr int32_t kRadarCentreY = 170;
-constexpr Extended kRadarUnitsPerPixel = 100.0L;  // world units per radar pixel
 
 // One axis: a step toward the point, then a step back if it overshot. Closer than a
 // step the two cancel and the crosshair rests beside the point: faithful.

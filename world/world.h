@@ -3,6 +3,12 @@
 
 #include "game/game_state.h"
 
+// Shared by the enemy pass and the weapons.
+constexpr int16_t kNoLock = 2500;       // lockDistance meaning "no lock"
+constexpr int32_t kRadarCentreX = 290;  // the radar scope's centre on screen
+constexpr int32_t kRadarCentreY = 170;
+constexpr Extended kRadarUnitsPerPixel = 100.0L;  // world units per radar pixel
+
 // Generates the ten enemies. Called by InitGame before GenerateScenery.
 void GenerateEnemies(GameState& game);
 
