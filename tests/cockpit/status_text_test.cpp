@@ -22,11 +22,16 @@ struct Box {
 class StatusTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        BlankScreen();
+        game.enemiesLeft = 10;  // the enemy pass has counted them
+        SetText(game.statusText, "--S--");
+    }
+
+    // Blank pages, page 0 drawn on and shown, texts centred as after start-up.
+    static void BlankScreen() {
         headless::Reset();
         InitGraph(15, 30001, "");
         SetTextJustify(1, 1);
-        game.enemiesLeft = 10;  // the enemy pass has counted them
-        SetText(game.statusText, "--S--");
     }
 
     // Draws texts on the blank scratch page, leaving page 0 active again.
@@ -121,9 +126,7 @@ TEST_F(StatusTextTest, RealsRoundHalvesAwayFromZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " altitude " << c.altitude);
-        headless::Reset();
-        InitGraph(15, 30001, "");
-        SetTextJustify(1, 1);
+        BlankScreen();
         game.speed = c.speed;
         game.altitude = c.altitude;
         std::string line = "RAI:10|PAGUBE:  0%|V:" + std::string(c.speedText) +
@@ -147,9 +150,7 @@ TEST_F(StatusTextTest, NumbersLongerThanTheirPlacesAreNotCut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        headless::Reset();
-        InitGraph(15, 30001, "");
-        SetTextJustify(1, 1);
+        BlankScreen();
         game.enemiesLeft = c.enemiesLeft;
         game.health = c.health;
         game.altitude = c.altitude;
@@ -204,9 +205,7 @@ TEST_F(StatusTextTest, ScoreLineShowsTheScoreInFivePlaces) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        headless::Reset();
-        InitGraph(15, 30001, "");
-        SetTextJustify(1, 1);
+        BlankScreen();
         game.enemiesLeft = c.enemiesLeft;
         game.missileShots = c.missileShots;
         game.sparkCount = c.sparkCount;
@@ -266,9 +265,7 @@ TEST_F(StatusTextTest, GodModeLabelInRedAtRow75) {
     RenderScratch({{4, 75, "GOD MODE"}});
     ExpectRowsMatchScratch(66, 84);
 
-    headless::Reset();
-    InitGraph(15, 30001, "");
-    SetTextJustify(1, 1);
+    BlankScreen();
     game.godMode = 0;
     SetText(game.statusText, "--S--");
     DrawStatusText(game);
