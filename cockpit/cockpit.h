@@ -12,10 +12,13 @@ struct MapCell {
 };
 
 // Frame step 10: the altitude gauge at the left edge, drawn every frame.
-void DrawAltitudeGauge(GameState& game);
+void DrawAltitudeGauge(const GameState& game);
 
 // Frame step 17: the magenta dashboard and window posts, called while showCockpit is 1.
-void DrawCockpitFrame(GameState& game);
+void DrawCockpitFrame(const GameState& game);
+
+// Frame step 18 (map shown): clears the page and draws the world chart with its legend.
+void DrawMapScreen(const GameState& game);
 
 // Frame step 19 (map hidden): compass window, status line, message, "TINTIT",
 // "GOD MODE" and the score line, over everything else of the frame.
@@ -24,9 +27,6 @@ void DrawStatusText(GameState& game);
 // Sets score from the kills, the weighted shots and the sparks; called by
 // DrawStatusText once per frame in which the status text is shown.
 void ComputeScore(GameState& game);
-
-// Frame step 18 (map shown): clears the page and draws the world chart with its legend.
-void DrawMapScreen(GameState& game);
 
 // Chart column and row of a world position, 100 world units a pixel; used by
 // DrawMapScreen for houses and enemies.

@@ -4,35 +4,32 @@
 
 #include "cockpit/cockpit.h"
 #include "platform/platform.h"
+#include "raster/raster.h"
 
 namespace {
 
-constexpr uint8_t kMagenta = 5;
-constexpr uint8_t kLightBlue = 9;
-constexpr uint8_t kYellow = 14;
-constexpr uint8_t kWhite = 15;
-
 // The chart's origin: world (10000, 10000) lands here, one pixel per 100 units.
-constexpr Extended kOriginColumn = 110.0L;
-constexpr Extended kOriginRow = 50.0L;
+constexpr Extended kOriginColumn = 110.0L;  // pixels
+constexpr Extended kOriginRow = 50.0L;      // pixels
+constexpr Extended kWorldUnitsPerPixel = 100.0L;
 
 Extended ChartColumn(Extended wx) {
-    return (100.0L - wx / 100.0L) + kOriginColumn;
+    return (100.0L - wx / kWorldUnitsPerPixel) + kOriginColumn;
 }
 Extended ChartRow(Extended wy) {
-    return (100.0L - wy / 100.0L) + kOriginRow;
+    return (100.0L - wy / kWorldUnitsPerPixel) + kOriginRow;
 }
 
 void DrawChart() {
-    DrawBand(kWhite, 0, 105, 45, 215, 155);
-    DrawBand(kLightBlue, 1, 106, 46, 214, 154);
+    DrawBand(White, kOutlined, 105, 45, 215, 155);
+    DrawBand(LightBlue, kFilled, 106, 46, 214, 154);
 }
 
 void DrawHouses(const GameState& game) {
     for (const SceneryObject& object : game.scenery) {
         if (object.state >= kDestroyed || object.kind != House) continue;
         MapCell cell = MapPoint(object.x, object.y);
-        DrawCircle(kMagenta, 1, cell.column, cell.row, 3);
+        DrawCircle(Magenta, kFilled, cell.column, cell.row, 3);
     }
 }
 
@@ -41,15 +38,16 @@ void DrawEnemies(const GameState& game) {
         if (enemy.state >= kDestroyed) continue;
         MapCell cell = MapPoint(enemy.x, enemy.y);
         int32_t c = cell.column, r = cell.row;
-        PutPixel(c - 1, r, kWhite);
-        PutPixel(c + 1, r, kWhite);
-        PutPixel(c, r - 1, kWhite);
-        PutPixel(c, r + 1, kWhite);
-        PutPixel(c, r, kWhite);
+        PutPixel(c - 1, r, White);
+        PutPixel(c + 1, r, White);
+        PutPixel(c, r - 1, White);
+        PutPixel(c, r + 1, White);
+        PutPixel(c, r, White);
     }
 }
 
-// Whole part of a real, as the real DrawLine takes.
+// The line routine keeps only 16 bits of its ends; cutting them to whole numbers
+// here first keeps a player far outside the world from wrapping round the chart.
 double Whole(Extended value) {
     return static_cast<double>(TruncToInt64(value));
 }
@@ -59,19 +57,19 @@ double Whole(Extended value) {
 void DrawPlayer(const GameState& game) {
     double p = StoreReal(ChartColumn(game.posX));
     double q = StoreReal(ChartRow(game.posY));
-    DrawLine(kYellow, 0, Whole(p - 5.0L), Whole(q), Whole(p + 5.0L), Whole(q));
-    DrawLine(kYellow, 0, Whole(p), Whole(q - 5.0L), Whole(p), Whole(q + 5.0L));
+    DrawLine(Yellow, kNoFill, Whole(p - 5.0L), Whole(q), Whole(p + 5.0L), Whole(q));
+    DrawLine(Yellow, kNoFill, Whole(p), Whole(q - 5.0L), Whole(p), Whole(q + 5.0L));
 }
 
 void DrawLegendSwatches() {
-    DrawBand(kMagenta, 1, 10, 6, 24, 16);
-    DrawBand(kWhite, 1, 10, 30, 24, 40);
-    DrawBand(kYellow, 1, 10, 54, 24, 64);
+    DrawBand(Magenta, kFilled, 10, 6, 24, 16);
+    DrawBand(White, kFilled, 10, 30, 24, 40);
+    DrawBand(Yellow, kFilled, 10, 54, 24, 64);
 }
 
 void DrawLabels() {
     const int32_t m = GetMaxX() / 2;
-    SetColor(kWhite);
+    SetColor(White);
     OutTextXY(52, 13, "Obiect");
     OutTextXY(52, 36, "Inamic");
     OutTextXY(35, 60, "Tu");
@@ -89,8 +87,8 @@ MapCell MapPoint(double wx, double wy) {
     return {Trunc16(ChartColumn(wx)), Trunc16(ChartRow(wy))};
 }
 
-// Later marks cover earlier ones: enemies over houses, the player over both.
-void DrawMapScreen(GameState& game) {
+// The player is drawn last so that it stays visible over a house or an enemy.
+void DrawMapScreen(const GameState& game) {
     ClearDevice();
     DrawChart();
     DrawHouses(game);

@@ -9,11 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kLightGreen = 10;
-constexpr uint8_t kWhite = 15;
-constexpr uint8_t kYellow = 14;
-constexpr uint8_t kRed = 4;
-
 // Writes value into out in at least width places: a leading '-' when negative,
 // spaces on the left; a longer number keeps all its digits.
 void FormatInteger(Text& out, int64_t value, int width) {
@@ -34,7 +29,7 @@ void FormatWhole(Text& out, Extended value, int width) {
 // Appends a label, then the number just formatted into numberText, then a unit.
 void AppendField(GameState& game, std::string_view label, std::string_view unit) {
     AppendText(game.statusText, label);
-    AppendText(game.statusText, View(game.numberText));
+    AppendText(game.statusText, AsStringView(game.numberText));
     AppendText(game.statusText, unit);
 }
 
@@ -55,33 +50,33 @@ void BuildStatusLine(GameState& game) {
 
 void DrawStatusText(GameState& game) {
     const int32_t centre = GetMaxX() / 2;
-    SetColor(kLightGreen);
-    OutTextXY(centre, 25, View(game.statusText));  // the compass window
+    SetColor(LightGreen);
+    OutTextXY(centre, 25, AsStringView(game.statusText));  // the compass window
     BuildStatusLine(game);
-    SetColor(kWhite);
-    OutTextXY(centre, 5, View(game.statusText));
-    SetColor(kWhite);
-    OutTextXY(centre, 60, View(game.messageText));
+    SetColor(White);
+    OutTextXY(centre, 5, AsStringView(game.statusText));
+    SetColor(White);
+    OutTextXY(centre, 60, AsStringView(game.messageText));
     if (game.enemyInSight == 1) {
-        SetColor(kYellow);
+        SetColor(Yellow);
         OutTextXY(centre, 60, "TINTIT");
     }
-    SetColor(kRed);
+    SetColor(Red);
     if (game.godMode == 1) OutTextXY(centre, 75, "GOD MODE");
     ComputeScore(game);
     FormatInteger(game.statusText, game.score, 5);
     Text line;
     SetText(line, "SCOR:");
-    AppendText(line, View(game.statusText));
-    OutTextXY(centre, 90, View(line));
+    AppendText(line, AsStringView(game.statusText));
+    OutTextXY(centre, 90, AsStringView(line));
 }
 
 void ComputeScore(GameState& game) {
-    int32_t kills = 10 - static_cast<int32_t>(game.enemiesLeft);
+    int32_t kills = kEnemyCount - static_cast<int32_t>(game.enemiesLeft);
     int32_t weightedShots = 5 * static_cast<int32_t>(game.missileShots) + game.gunShots + 1;
     int32_t sparkBonus = game.sparkCount / 16;
-    // Divide first, then scale: the extended quotient can fall a hair short, so
-    // one kill at 125 weighted shots scores 7, not 8. Kept as the game has always scored.
+    // Dividing before scaling can leave the quotient a hair short of a whole number,
+    // so one kill at 125 weighted shots scores 7, not 8. Kept (docs/BEHAVIOUR.md).
     Extended ratio = static_cast<Extended>(kills) / weightedShots;
     game.score = Trunc16(ratio * 1000.0L + sparkBonus);
 }

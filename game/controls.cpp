@@ -1,11 +1,9 @@
-// The controls: the mouse and key polls, the fire requests, the aim cursor and
-// the survival check.
+// The controls: the mouse and key polls, the fire requests and the aim cursor.
+#include "base/drawing_space.h"
 #include "game/game.h"
 #include "platform/platform.h"
 
 namespace {
-
-constexpr int16_t kShotCountLimit = 32767;
 
 bool IsDown(int virtualKey) {
     return GetAsyncKeyState(virtualKey) < 0;
@@ -16,9 +14,9 @@ void Toggle(uint8_t& flag) {
 }
 
 // The shot counters stop at their largest value: a wrapped count would make the
-// score's weighted shot count zero or negative.
+// score's weighted shot count zero or negative (docs/BEHAVIOUR.md).
 void CountShot(int16_t& shots) {
-    if (shots < kShotCountLimit) ++shots;
+    if (shots < kInt16Max) ++shots;
 }
 
 void PollMouse(GameState& game) {
@@ -40,6 +38,9 @@ void PollArrows(GameState& game) {
     if (IsDown(kVkRight)) game.aimX = Low16(game.aimX + 10);
 }
 
+// The toggles flip in every frame their key is down, so a key held for two
+// frames flips back. Kept (docs/BEHAVIOUR.md); the window backend reports a
+// press of these keys in one frame only.
 void PollKeys(GameState& game) {
     if (IsDown(kVkEscape)) game.gameOver = 1;
     if (IsDown(kVkReturn)) Toggle(game.godMode);
@@ -78,10 +79,11 @@ void PollControls(GameState& game) {
     StartRequestedShot(game);
 }
 
+// The mouse counts in window pixels, twice the drawing space, yet it is compared
+// with drawing-space points unconverted: level flight is at window pixel
+// (160, 120). The platform's (0, 0) before any mouse event counts as a move in
+// the first frame. Both kept (docs/BEHAVIOUR.md).
 void UpdateAim(GameState& game) {
-    // The mouse is used in raw window pixels, so the neutral point (160, 120) lies
-    // in the upper left quarter of the window; the first frame's (0, 0) counts as
-    // a move. Both are deliberate.
     if (game.mouseX == game.prevMouseX && game.mouseY == game.prevMouseY) {
         game.sightX = game.aimX;
         game.sightY = game.aimY;
@@ -93,25 +95,6 @@ void UpdateAim(GameState& game) {
     game.sightY = Clamp16(game.sightY, 20, 220);
     game.aimX = game.sightX;
     game.aimY = game.sightY;
-    game.sightX = Low16(game.sightX - 160);
-    game.sightY = Low16(120 - game.sightY);
-}
-
-void CheckSurvival(GameState& game) {
-    if (game.health < 1) {
-        game.health = 1;
-        if (game.godMode == 1) {
-            game.health = 100;
-        } else {
-            game.gameOver = 1;
-        }
-    }
-    if (game.altitude < 1) {
-        game.altitude = 1;
-        if (game.godMode == 1) {
-            game.altitude = 3000;
-        } else {
-            game.gameOver = 1;
-        }
-    }
+    game.sightX = Low16(game.sightX - kViewCentreX);
+    game.sightY = Low16(kViewCentreY - game.sightY);
 }

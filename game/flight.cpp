@@ -2,29 +2,31 @@
 // the compass window.
 #include <cmath>
 
+#include "base/drawing_space.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
 
 namespace {
 
-constexpr Extended kSteeringDivisor = 1.2L;
-constexpr int kLiftSpeed = 100;
-constexpr int16_t kTurbulenceHealth = 30;
-constexpr double kCeilingCut = 25000.0;
-constexpr double kAltitudeCap = 24500.0;
-constexpr int16_t kSpeedFloor = 10;
-constexpr int kHorizonRow = 130;
-constexpr double kWorldEdgeLow = 1000.0;
+constexpr Extended kSteeringDivisor = 1.2L;  // aim pixels per unit of steering term
+constexpr int kLiftSpeed = 100;              // throttle below which the helicopter sinks
+constexpr int16_t kTurbulenceHealth = 30;    // hit points below which it shakes
+constexpr double kCeilingCut = 25000.0;      // height units: above, the engine stalls
+constexpr double kAltitudeCap = 24500.0;     // height units
+constexpr int16_t kSpeedFloor = 10;          // throttle units
+constexpr double kWorldEdgeLow = 1000.0;     // world units: the warning band's inner edges
 constexpr double kWorldEdgeHigh = 9000.0;
-constexpr int kCompassWindowLength = 5;
+constexpr int kCompassWindowLength = 5;  // characters of the tape shown
+constexpr int kDegreesPerCompassCharacter = 10;
 
 void ApplySteering(GameState& game) {
     game.rollTerm = StoreReal(game.sightX / kSteeringDivisor);
     game.pitchTerm = StoreReal(game.sightY / kSteeringDivisor);
 }
 
-// An aim above the centre row descends, below it climbs; too slow, it sinks.
+// The stick works like a real one: pushed forward (aim above the centre row,
+// positive sightY) the nose drops and the helicopter loses height.
 void ApplyClimbAndSink(GameState& game) {
     game.altitude =
         StoreReal(game.altitude - (game.speed / Extended{200}) * (game.sightY / Extended{10}));
@@ -34,7 +36,7 @@ void ApplyClimbAndSink(GameState& game) {
     }
 }
 
-// Below 30 health the helicopter shakes; the three draws are made in this order.
+// Below 30 health the helicopter shakes; the three rolls come in this order.
 void ApplyTurbulence(GameState& game) {
     if (game.health >= kTurbulenceHealth) return;
     game.altitude = StoreReal(game.altitude + Extended(Random(800)) - 420);
@@ -49,7 +51,8 @@ void ApplyCeilingCut(GameState& game) {
     }
 }
 
-// The bounds replace the heading outright; nothing of the overshoot carries over.
+// Crossing north snaps the heading to 0 or 359 rather than wrapping by the
+// overshoot, so a turn through north loses the fraction of a degree.
 void Turn(GameState& game) {
     game.heading = StoreReal(game.heading + (game.rollTerm / Extended{600}) * game.travelPerFrame);
     if (game.heading > 359) {
@@ -60,7 +63,8 @@ void Turn(GameState& game) {
 }
 
 // At heading exactly 180 the extended sine is a tiny positive number, so the
-// truncation takes one unit off posX every frame: due south drifts east. Faithful.
+// truncation takes one unit off posX every frame at normal speed: flying due
+// south drifts east. Kept (docs/BEHAVIOUR.md).
 void Travel(GameState& game) {
     const Extended angle = Extended{game.heading} * game.degToRad;
     game.posX = static_cast<double>(TruncToInt64(game.posX - sinl(angle) * game.travelPerFrame));
@@ -78,10 +82,10 @@ void UpdateFlight(GameState& game) {
     Travel(game);
 }
 
-void DrawHorizon(GameState& game) {
+void DrawHorizon(const GameState& game) {
     const double leftRow = StoreReal(kHorizonRow + Extended{game.rollTerm} - game.pitchTerm);
     const double rightRow = StoreReal(kHorizonRow - Extended{game.rollTerm} - game.pitchTerm);
-    DrawLine(2, 1, 0.0, leftRow, 320.0, rightRow);
+    DrawLine(Green, kFillBelow, 0.0, leftRow, kDrawingWidth, rightRow);
 }
 
 void ApplyFlightLimits(GameState& game) {
@@ -89,6 +93,8 @@ void ApplyFlightLimits(GameState& game) {
     if (game.speed < kSpeedFloor) game.speed = kSpeedFloor;
 }
 
+// The message names the way back into the world, so that a player who strays
+// knows which way to turn.
 void UpdateBoundaryMessage(GameState& game) {
     if (game.posX < kWorldEdgeLow) {
         SetText(game.messageText, "MERGI LA VEST");
@@ -103,12 +109,12 @@ void UpdateBoundaryMessage(GameState& game) {
     }
 }
 
-// The window moves one character per 10 degrees; the heading is 0 to 359 here,
-// so the 1-based start lies in 1..36 and the window never runs past the tape.
+// A five-character window onto the compass tape, centred on the heading. The
+// clamp keeps the window on the tape even for a heading that was never limited.
 void UpdateCompassText(GameState& game) {
-    const int64_t start = TruncToInt64(game.heading / Extended{10}) + 1;
+    const int64_t start = TruncToInt64(game.heading / Extended{kDegreesPerCompassCharacter}) + 1;
     const int64_t lastStart = game.compassText.length - kCompassWindowLength + 1;
     const int64_t clamped = start < 1 ? 1 : start > lastStart ? lastStart : start;
-    SetText(game.statusText,
-            View(game.compassText).substr(static_cast<size_t>(clamped - 1), kCompassWindowLength));
+    SetText(game.statusText, AsStringView(game.compassText)
+                                 .substr(static_cast<size_t>(clamped - 1), kCompassWindowLength));
 }

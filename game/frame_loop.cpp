@@ -7,50 +7,47 @@
 
 namespace {
 
-constexpr uint32_t kFramePauseMs = 50;
-
-void RunEndScreen(const GameState& game) {
-    // The end screen depends on the enemies left alone, not on what ended the game.
-    if (game.enemiesLeft == 0) {
-        SpinZoomScreen(game.shownPage);
-    } else {
-        MeltScreen(game.shownPage);
-    }
-}
+constexpr uint32_t kFramePauseMs = 50;  // milliseconds: at most 20 frames a second
 
 }  // namespace
 
+// Later steps draw over earlier ones; there is no depth buffer.
 void RunFrame(GameState& game) {
-    PollControls(game);
-    UpdateAim(game);
-    UpdateFlight(game);
-    EaseCrosshair(game);
-    DrawHorizon(game);
-    UpdateScenery(game);
-    DrawCrosshair(game);
-    DrawAltitudeGauge(game);
-    CheckSurvival(game);
-    ApplyFlightLimits(game);
-    UpdateBoundaryMessage(game);
-    UpdateCompassText(game);
-    UpdateGun(game);
-    UpdateMissile(game);
-    DrawRadarScope(game);
-    UpdateEnemies(game);
-    ResolveLock(game);
-    if (game.enemiesLeft == 0) game.gameOver = 1;
-    if (game.showCockpit == 1) DrawCockpitFrame(game);
-    // The game logic above is the same whichever of the two is shown.
+    PollControls(game);                                 // 1 to 3
+    UpdateAim(game);                                    // 4
+    UpdateFlight(game);                                 // 5
+    EaseCrosshair(game);                                // 6
+    DrawHorizon(game);                                  // 7
+    UpdateScenery(game);                                // 8
+    DrawCrosshair(game);                                // 9
+    DrawAltitudeGauge(game);                            // 10
+    CheckSurvival(game);                                // 11
+    ApplyFlightLimits(game);                            // 12
+    UpdateBoundaryMessage(game);                        // 12
+    UpdateCompassText(game);                            // 12
+    UpdateGun(game);                                    // 13
+    UpdateMissile(game);                                // 13
+    DrawRadarScope(game);                               // 13
+    UpdateEnemies(game);                                // 14
+    ResolveLock(game);                                  // 15
+    EndIfNoEnemyLeft(game);                             // 16
+    if (game.showCockpit == 1) DrawCockpitFrame(game);  // 17
+    // Everything above runs whether the map is shown or not, so looking at the
+    // map never changes the game.
     if (game.showMap == 1) {
-        DrawMapScreen(game);
+        DrawMapScreen(game);  // 18
     } else {
-        DrawStatusText(game);
+        DrawStatusText(game);  // 19
     }
-    EndFrame(game);
+    EndFrame(game);  // 20
+}
+
+void EndIfNoEnemyLeft(GameState& game) {
+    if (game.enemiesLeft == 0) game.gameOver = 1;
 }
 
 // The first frame is drawn on page 0 but page 1, still blank, goes on display at
-// its end: the first picture is never shown. Faithful.
+// its end: the first picture is never shown. Kept (docs/BEHAVIOUR.md).
 void EndFrame(GameState& game) {
     Delay(kFramePauseMs);
     SetActivePage(game.shownPage);
@@ -59,9 +56,19 @@ void EndFrame(GameState& game) {
     ClearDevice();
 }
 
+// The choice depends on the enemies left alone: Escape in the frame the last
+// enemy goes still earns the victory spin.
+void RunEndScreen(const GameState& game) {
+    if (game.enemiesLeft == 0) {
+        SpinZoomScreen(game.shownPage);
+    } else {
+        MeltScreen(game.shownPage);
+    }
+}
+
 void RunGame(GameState& game) {
     do {
-        RunFrame(game);
+        RunFrame(game);  // step 21: the next frame, unless this one ended the game
     } while (game.gameOver == 0);
     RunEndScreen(game);
     CloseGraph();

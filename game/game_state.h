@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "game/numbers.h"
-#include "game/text.h"
-#include "raster/raster.h"
+#include "base/numbers.h"
+#include "base/text.h"
+#include "raster/vertex_list.h"
 
 constexpr int kEnemyCount = 10;
 constexpr int kSceneryCount = 250;

@@ -7,7 +7,7 @@ void InitGame(GameState& game) {
     game = GameState{};
     SetText(game.compassText, "--N---NE---E---SE---S---SV---V---NV---N--");
     Randomize();
-    // Enemies draw their random values before the scenery: the seed fixes both.
+    // The enemies take their rolls before the scenery: one seed fixes both.
     GenerateEnemies(game);
     GenerateScenery(game);
     InitGraph(15, 30001, "KESTRAN");

@@ -12,6 +12,26 @@ constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 constexpr int kPageCount = 4;
 
+// The sixteen colours the game draws with: indices 0 to 15 of the palette.
+enum Colour : uint8_t {
+    Black = 0,
+    Blue = 1,
+    Green = 2,
+    Cyan = 3,
+    Red = 4,
+    Magenta = 5,
+    Brown = 6,
+    LightGray = 7,
+    DarkGray = 8,
+    LightBlue = 9,
+    LightGreen = 10,
+    LightCyan = 11,
+    LightRed = 12,
+    LightMagenta = 13,
+    Yellow = 14,
+    White = 15,
+};
+
 // Virtual-key codes of the control map.
 constexpr int kVkReturn = 0x0D;
 constexpr int kVkEscape = 0x1B;

@@ -2,18 +2,18 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/numbers.h"
+#include "base/drawing_space.h"
+#include "base/numbers.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
 
 namespace {
 
-constexpr int32_t kLastColumn = 319;
 constexpr Extended kDiscSquash = 0.8L;  // discs are 0.8 of their radius high
 
 // One outline point: clipped on the real position, so a centre at -0.5 stays undrawn.
 void PlotOutlinePoint(Extended column, Extended row, uint8_t colour) {
-    if (column >= 0 && column < 320 && row >= 0 && row < 240) {
+    if (column >= 0 && column < kDrawingWidth && row >= 0 && row < kDrawingHeight) {
         PutPixel(Trunc32(column), Trunc32(row), colour);
     }
 }

@@ -2,26 +2,27 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/numbers.h"
+#include "base/numbers.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
 
 namespace {
 
-constexpr int kMeltColumns = 321;
-constexpr int kMeltPasses = 241;
-constexpr int32_t kMeltWaitSteps = 20000;
-constexpr uint8_t kRed = 4;
+constexpr int kMeltColumns = 321;          // columns 0 to 320, one past the screen
+constexpr int kMeltPasses = 241;           // rows the curtain can reach
+constexpr int32_t kMeltWaitSteps = 20000;  // empty loop steps after every pixel
 
-constexpr int kBlockSize = 50;
-constexpr double kSpinCentreX = 135.0;
+constexpr int kBlockSize = 50;          // pixels a side
+constexpr double kSpinCentreX = 135.0;  // pixels: the block corner's circle centre
 constexpr double kSpinCentreY = 95.0;
-constexpr double kAngleLag = -0.05;
-constexpr double kRadiusLag = -0.5;
-constexpr double kCornerLimitX = 270.0;
+constexpr double kAngleLag = -0.05;      // radians the block is put down behind
+constexpr double kRadiusLag = -0.5;      // pixels the block is put down further in
+constexpr double kCornerLimitX = 270.0;  // pixels: keeps a block inside the drawing space
 constexpr double kCornerLimitY = 190.0;
 
-// The melt has no timer: this wait paces the curtain, deliberately processor-bound.
+// The melt has no timer: this busy-wait paces the curtain, so its speed depends
+// on the processor. Kept (docs/BEHAVIOUR.md); the empty asm keeps the compiler
+// from removing the loop.
 void MeltWait() {
     for (int32_t k = 1; k <= kMeltWaitSteps; ++k) {
         asm volatile("" : "+r"(k));
@@ -57,7 +58,7 @@ void MeltScreen(int16_t shownPage) {
     for (int pass = 0; pass < kMeltPasses; ++pass) {
         for (int i = 0; i < kMeltColumns; ++i) {
             depth[i] = Low16(int32_t{depth[i]} + Random(2));
-            PutPixel(i, depth[i], kRed);
+            PutPixel(i, depth[i], Red);
             MeltWait();
         }
     }
@@ -65,7 +66,8 @@ void MeltScreen(int16_t shownPage) {
 
 void SpinZoomScreen(int16_t shownPage) {
     SetActivePage(shownPage);
-    // Keys typed during play are still pending; only a key pressed during the spin ends it.
+    // Keys typed during play are still waiting in the buffer and would end the
+    // spin after one pass; only a key pressed while it runs should (docs/BEHAVIOUR.md).
     FlushKeyBuffer();
     const Extended twoPi = 2.0L * kPiExtended;
     double angle = 0;

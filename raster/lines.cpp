@@ -1,16 +1,15 @@
 // Vertical spans, boxes and the clipped line walk with its ground fill.
 #include <cstdint>
 
-#include "game/numbers.h"
+#include "base/drawing_space.h"
+#include "base/numbers.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
 
 namespace {
 
-constexpr int16_t kLastColumn = 319;
-constexpr int16_t kLastRow = 239;
-constexpr int16_t kGroundRow = 240;  // one below the drawing space: spans run to it
-constexpr int16_t kSideFillEnd = 320;
+constexpr int16_t kGroundRow = kDrawingHeight;   // one below the drawing space: spans run to it
+constexpr int16_t kSideFillEnd = kDrawingWidth;  // one past the last column
 
 bool InDrawingSpace(int16_t x, int16_t y) {
     return x >= 0 && x <= kLastColumn && y >= 0 && y <= kLastRow;

@@ -2,12 +2,13 @@
 // through two per-row tables of edge crossings.
 #include <cstdint>
 
-#include "game/numbers.h"
+#include "base/drawing_space.h"
+#include "base/numbers.h"
 #include "raster/raster.h"
 
 namespace {
 
-constexpr int kRows = 240;
+constexpr int kRows = kDrawingHeight;
 constexpr int16_t kEmpty = -1000;
 constexpr int kMaxCorners = 4;
 

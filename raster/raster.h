@@ -1,18 +1,17 @@
 // The game's own clipped drawing routines, on top of the platform's single
-// pixels and lines, and the two end-of-game screens.
+// pixels and lines, and the two end-of-game screens. Coordinates are pixels of
+// the 320x240 drawing space, x before y, start before end.
 #pragma once
 
 #include <cstdint>
 
-struct VertexPoint {
-    int16_t x;
-    int16_t y;
-};
+#include "raster/vertex_list.h"
 
-// Corners of the polygon being drawn, filled by the scenery code.
-struct VertexList {
-    VertexPoint corners[4];
-};
+// Flags of the routines below. A flag counts as set only when it equals 1.
+constexpr uint8_t kOutlined = 0;  // DrawBand, DrawCircle, DrawPolygon
+constexpr uint8_t kFilled = 1;
+constexpr uint8_t kNoFill = 0;  // DrawLine
+constexpr uint8_t kFillBelow = 1;
 
 // Vertical span of column x from row y1 to row y2, both included; leaves the
 // platform's current colour set to colour. Used by discs, bands and the ground fill.

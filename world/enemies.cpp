@@ -3,20 +3,21 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/drawing_space.h"
 #include "platform/platform.h"
+#include "raster/raster.h"
 #include "world/world.h"
 
 namespace {
 
-constexpr int16_t kEnemyBaseRow = 120;
 constexpr int32_t kWorldSize = 10000;     // world units
 constexpr Extended kPhaseStepX = 0.01L;   // radians per frame
 constexpr Extended kPhaseStepY = 0.022L;  // radians per frame
 constexpr Extended kFireRange = 1000.0L;  // world units
-constexpr int16_t kBurstFrames = 15;
+constexpr int16_t kBurstFrames = 15;      // frames of fire
 
-// Back in at the far edge. |10000 - value| turns -2 into 10002, just past the edge:
-// faithful, the next move brings it back.
+// An enemy leaving the world comes back in at the far edge. |10000 - value| puts
+// one at -2 to 10002, just outside; the next move brings it in. Kept (docs/BEHAVIOUR.md).
 int16_t WrapCoordinate(int16_t value) {
     if (value > kWorldSize || value < 1) return Low16(std::abs(kWorldSize - value));
     return value;
@@ -32,28 +33,29 @@ void MoveEnemy(const GameState& game, EnemyCraft& enemy) {
 
 void PlotRadarDot(const ViewProjection& view) {
     PutPixel(Trunc16(kRadarCentreX - static_cast<Extended>(view.radarX)),
-             Trunc16(kRadarCentreY - static_cast<Extended>(view.radarY)), 4);
+             Trunc16(kRadarCentreY - static_cast<Extended>(view.radarY)), Red);
 }
 
 // Three lines from the enemy toward the viewer, then the damage: 95 in 100 frames
-// of fire hit, with four flashes. The order of the draws is part of the replay.
+// of fire hit, with four flashes. The rolls come in this order, as a replay needs.
 void FireAtPlayer(GameState& game, const ViewProjection& view, int32_t fireOffsetX,
                   int32_t fireOffsetY) {
     const Extended x = view.screenX;
     const Extended y = view.screenY;
     const Extended anchorRow = y + view.heightOffset;
-    DrawLine(15, 0, x, anchorRow, 319 - x + fireOffsetX, 239 - y + fireOffsetY);
-    // 201 and not 240 is faithful: the second line ends higher than the other two.
-    DrawLine(14, 0, x, anchorRow, 320 - x + fireOffsetX, 201 - y + fireOffsetY);
-    DrawLine(14, 0, x, anchorRow, 321 - x + fireOffsetX, 241 - y + fireOffsetY);
+    DrawLine(White, kNoFill, x, anchorRow, 319 - x + fireOffsetX, 239 - y + fireOffsetY);
+    // The second line ends on row 201, not 240, higher than the other two. Kept
+    // (docs/BEHAVIOUR.md).
+    DrawLine(Yellow, kNoFill, x, anchorRow, 320 - x + fireOffsetX, 201 - y + fireOffsetY);
+    DrawLine(Yellow, kNoFill, x, anchorRow, 321 - x + fireOffsetX, 241 - y + fireOffsetY);
     if (Random(100) < 5) return;
     for (int flash = 0; flash < 4; ++flash) {
         const int32_t column = Random(320);
         const int32_t row = Random(240);
         const int32_t radius = Random(30);
-        DrawCircle(14, 0, column, row, radius);
+        DrawCircle(Yellow, kOutlined, column, row, radius);
     }
-    // Taken even in god mode: the survival check of the next frame deals with it.
+    // God mode does not spare the hit: the next frame's survival check restores health.
     game.health = Low16(int32_t{game.health} - (Random(2) + 1));
 }
 
@@ -64,23 +66,23 @@ void DrawHelicopter(const ViewProjection& view) {
     const Extended x = view.screenX;
     const Extended y = view.screenY;
     const Extended v = view.heightOffset;
-    DrawLine(11, 0, x - s, y + t + v, x + s, y - t + v);
-    DrawLine(11, 0, x - t / 2, y - s / 2 + v, x, y + v);
+    DrawLine(LightCyan, kNoFill, x - s, y + t + v, x + s, y - t + v);
+    DrawLine(LightCyan, kNoFill, x - t / 2, y - s / 2 + v, x, y + v);
     if (s < 10) return;
-    DrawLine(8, 0, x - s, y + t + 1 + v, x + s, y - t + 1 + v);
-    DrawLine(8, 0, x + 1 - t / 2, y - s / 2 + v, x + 1, y + v);
+    DrawLine(DarkGray, kNoFill, x - s, y + t + 1 + v, x + s, y - t + 1 + v);
+    DrawLine(DarkGray, kNoFill, x + 1 - t / 2, y - s / 2 + v, x + 1, y + v);
     if (s < 15) return;
-    DrawLine(15, 0, x - s, y + t - 1 + v, x + s, y - t - 1 + v);
-    DrawLine(15, 0, x - 1 - t / 2, y - s / 2 + v, x - 1, y + v);
-    DrawCircle(14, 0, x + s, y - t + v, 1);
-    DrawCircle(14, 0, x - s, y + t + v, 1);
-    PutPixel(Trunc16(x + s), Trunc16(y - t + v), 4);
-    PutPixel(Trunc16(x - s), Trunc16(y + t + v), 4);
+    DrawLine(White, kNoFill, x - s, y + t - 1 + v, x + s, y - t - 1 + v);
+    DrawLine(White, kNoFill, x - 1 - t / 2, y - s / 2 + v, x - 1, y + v);
+    DrawCircle(Yellow, kOutlined, x + s, y - t + v, 1);
+    DrawCircle(Yellow, kOutlined, x - s, y + t + v, 1);
+    PutPixel(Trunc16(x + s), Trunc16(y - t + v), Red);
+    PutPixel(Trunc16(x - s), Trunc16(y + t + v), Red);
 }
 
 // An intact enemy: its fire (when a burst runs) and then the helicopter over it.
 void DrawIntactEnemy(GameState& game, EnemyCraft& enemy, const ViewProjection& view) {
-    // Drawn every frame, firing or not, from the timer before its decrement.
+    // Rolled every frame, firing or not, from the timer before its decrement.
     const int32_t spread = 2 * (10 - int32_t{enemy.fireTimer});
     const int32_t fireOffsetX = spread + Random(180) - 60;
     const int32_t fireOffsetY = spread + Random(60) - 30;
@@ -99,8 +101,8 @@ void DrawEnemyExplosion(const ViewProjection& view, int16_t state) {
     const int16_t first = Trunc16(s / 5 * state);
     const int16_t last = Trunc16(s / 5 * state + 10);
     for (int32_t ring = first; ring <= last; ++ring) {
-        const uint8_t colour = Random(10) >= 2 ? 4 : 14;
-        DrawCircle(colour, 0, x, anchorRow, ring);
+        const uint8_t colour = Random(10) >= 2 ? Red : Yellow;
+        DrawCircle(colour, kOutlined, x, anchorRow, ring);
         DrawSparkPair(view.screenX, anchorRow, colour);
     }
 }
@@ -113,7 +115,7 @@ void HitTestEnemy(GameState& game, EnemyCraft& enemy, const ViewProjection& view
     if (HitByMissileBurst(game, view)) enemy.state = 1;
 }
 
-// Exploding enemies draw too, so the sequence of draws does not depend on the state.
+// Exploding enemies roll too, so the sequence of rolls does not depend on the state.
 void MaybeStartFire(EnemyCraft& enemy, const ViewProjection& view) {
     if (view.distance >= kFireRange) return;
     if (Random(100) < 6 && enemy.fireTimer == 0) enemy.fireTimer = kBurstFrames;
@@ -155,11 +157,11 @@ void UpdateEnemies(GameState& game) {
         MoveEnemy(game, enemy);
         game.enemiesLeft = Low16(game.enemiesLeft + 1);
         const double distance = DistanceFromPlayer(game, enemy.x, enemy.y);
-        if (ProjectPoint(game, enemy.x, enemy.y, enemy.height, distance, kEnemyBaseRow, true,
-                         view)) {
+        if (ProjectPoint(game, enemy.x, enemy.y, enemy.height, distance, kViewCentreY,
+                         RadarOffsets::Compute, view)) {
             UpdateSeenEnemy(game, enemy, view);
         }
-        // Explosions run their course off screen too.
+        // An enemy exploding behind the player is gone 15 frames later all the same.
         if (enemy.state > kIntact && enemy.state < kDestroyed) ++enemy.state;
     }
 }

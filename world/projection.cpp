@@ -11,7 +11,7 @@ constexpr Extended kViewingRange = 2000.0L;  // world units
 constexpr Extended kRangePerPixel = 80.0L;   // world units of distance per pixel of size
 constexpr Extended kSeamLimit = 327.0L;      // degrees: 359 - 32
 constexpr Extended kSeamFold = 359.0L;       // degrees
-constexpr Extended kRollPerTilt = 180.0L;    // rollTerm of a tilt of 1
+constexpr Extended kRollPerTilt = 180.0L;    // rollTerm units of a tilt of 1
 
 // Compass direction of the point from the principal arctangent, by quadrant.
 double BearingOf(const GameState& game, double deltaX, double deltaY) {
@@ -24,8 +24,8 @@ double BearingOf(const GameState& game, double deltaX, double deltaY) {
     return StoreReal(180.0L - b);
 }
 
-// Folds once across the 0/359 seam. 359, not 360, is faithful: a point across the
-// seam comes back one degree off.
+// Folds once across the 0/359 seam. 359, not 360, brings a point across the seam
+// back one degree off. Kept (docs/BEHAVIOUR.md).
 double FoldAcrossSeam(double relAngle) {
     if (relAngle < -kSeamLimit) return StoreReal(relAngle + kSeamFold);
     if (relAngle > kSeamLimit) return StoreReal(relAngle - kSeamFold);
@@ -41,7 +41,7 @@ double DistanceFromPlayer(const GameState& game, int16_t x, int16_t y) {
 }
 
 bool ProjectPoint(const GameState& game, int16_t x, int16_t y, int16_t height, double distance,
-                  int16_t baseRow, bool withRadar, ViewProjection& view) {
+                  int16_t baseRow, RadarOffsets radar, ViewProjection& view) {
     view.deltaX = StoreReal(static_cast<Extended>(game.posX) - x);
     view.deltaY = StoreReal(static_cast<Extended>(game.posY) - y);
     view.distance = distance;
@@ -52,7 +52,7 @@ bool ProjectPoint(const GameState& game, int16_t x, int16_t y, int16_t height, d
     view.size = StoreReal((kViewingRange - view.distance) / kRangePerPixel);
     view.bearing = BearingOf(game, view.deltaX, view.deltaY);
     view.relAngle = StoreReal(static_cast<Extended>(game.heading) - view.bearing);
-    if (withRadar) {
+    if (radar == RadarOffsets::Compute) {
         const Extended radius = view.distance / kRadarUnitsPerPixel;
         const Extended angle = static_cast<Extended>(view.relAngle) * game.degToRad;
         view.radarX = StoreReal(radius * sinl(angle));

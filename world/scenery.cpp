@@ -3,14 +3,14 @@
 #include <cmath>
 #include <utility>
 
+#include "base/drawing_space.h"
 #include "platform/platform.h"
+#include "raster/raster.h"
 #include "world/world.h"
 
 namespace {
 
-constexpr int16_t kSceneryBaseRow = 130;
-constexpr int16_t kSparkCountLimit = 32767;
-constexpr Extended kHillScale = 1.5L;
+constexpr Extended kHillScale = 1.5L;   // a hill's half-width in apparent sizes
 constexpr Extended kCloudLift = 50.0L;  // pixels above the projected row
 
 void SetCorner(VertexList& vertices, int index, Extended column, Extended row) {
@@ -69,7 +69,7 @@ void DrawHill(GameState& game, const ViewProjection& view) {
     SetCorner(game.vertexList, 0, x - s, y + t + v);
     SetCorner(game.vertexList, 1, x + s, y - t + v);
     SetCorner(game.vertexList, 2, x - t, y - s + v);
-    DrawPolygon(game.vertexList, 3, 6, 1);
+    DrawPolygon(game.vertexList, 3, Brown, kFilled);
 }
 
 void DrawGrassStrip(const ViewProjection& view) {
@@ -78,7 +78,7 @@ void DrawGrassStrip(const ViewProjection& view) {
     const Extended x = view.screenX;
     const Extended y = view.screenY;
     const Extended v = view.heightOffset;
-    DrawLine(10, 0, x - s, y + t + v, x + s, y - t + v);
+    DrawLine(LightGreen, kNoFill, x - s, y + t + v, x + s, y - t + v);
 }
 
 void DrawCloud(const ViewProjection& view) {
@@ -87,12 +87,12 @@ void DrawCloud(const ViewProjection& view) {
     const Extended x = view.screenX;
     const Extended y = view.screenY;
     const Extended v = StoreReal(view.heightOffset - kCloudLift);
-    DrawCircle(8, 1, x - t, y + s / 6 + v, s * 1.2L);
-    DrawCircle(15, 1, x - 1.5L * s, y + t + v, s);
-    DrawCircle(7, 1, x + s / 3, y - t / 3 + v, 5 * s / 10);
-    DrawCircle(8, 1, x - t, y - s / 5 + v, 6 * s / 10);
-    DrawCircle(7, 1, x + 1.2L * s, y - t + v, 9 * s / 10);
-    DrawCircle(15, 1, x - t / 2, y + s / 4 + v, 8 * s / 10);
+    DrawCircle(DarkGray, kFilled, x - t, y + s / 6 + v, s * 1.2L);
+    DrawCircle(White, kFilled, x - 1.5L * s, y + t + v, s);
+    DrawCircle(LightGray, kFilled, x + s / 3, y - t / 3 + v, 5 * s / 10);
+    DrawCircle(DarkGray, kFilled, x - t, y - s / 5 + v, 6 * s / 10);
+    DrawCircle(LightGray, kFilled, x + 1.2L * s, y - t + v, 9 * s / 10);
+    DrawCircle(White, kFilled, x - t / 2, y + s / 4 + v, 8 * s / 10);
 }
 
 void DrawHouse(GameState& game, const ViewProjection& view) {
@@ -106,23 +106,23 @@ void DrawHouse(GameState& game, const ViewProjection& view) {
     SetCorner(corners, 1, x + s, y - t + v);
     SetCorner(corners, 2, x + s - t, y - t + v - s);
     SetCorner(corners, 3, x - s - t, y + t + v - s);
-    DrawPolygon(corners, 4, 10, 1);
+    DrawPolygon(corners, 4, LightGreen, kFilled);
     SetCorner(corners, 0, x - s - t, y + t + v - s);
     SetCorner(corners, 1, x + s - t, y - t + v - s);
     SetCorner(corners, 2, x - t, y - 2 * s + v);
-    DrawPolygon(corners, 3, 6, 1);
+    DrawPolygon(corners, 3, Brown, kFilled);
 }
 
-// Eleven passes of two sparks in place of the house; each pass counts for the score.
+// Eleven passes of two sparks in place of the house; each pass counts for the
+// score. The count stops at its largest value instead of wrapping (docs/BEHAVIOUR.md).
 void DrawHouseExplosion(GameState& game, const ViewProjection& view, int16_t state) {
     const Extended s = StoreReal(view.size / 2.0L);
     const Extended anchorRow = static_cast<Extended>(view.screenY) + view.heightOffset;
     const int16_t first = Trunc16(s / 5 * state);
     const int16_t last = Trunc16(s / 5 * state + 10);
     for (int32_t pass = first; pass <= last; ++pass) {
-        // Stops at the top instead of wrapping to negative.
-        if (game.sparkCount < kSparkCountLimit) game.sparkCount = Low16(game.sparkCount + 1);
-        const uint8_t colour = Random(10) >= 2 ? 10 : 14;
+        if (game.sparkCount < kInt16Max) game.sparkCount = Low16(game.sparkCount + 1);
+        const uint8_t colour = Random(10) >= 2 ? LightGreen : Yellow;
         DrawSparkPair(view.screenX, anchorRow, colour);
     }
 }
@@ -158,16 +158,6 @@ void HitTestHouse(const GameState& game, const ViewProjection& view, SceneryObje
 
 }  // namespace
 
-void DrawSparkPair(int16_t screenX, Extended anchorRow, uint8_t colour) {
-    const Extended x = screenX;
-    const int16_t wideRow = Trunc16(Random(20) + anchorRow - 10);
-    const int16_t wideColumn = Trunc16(x + Random(20) - 10);
-    PutPixel(wideColumn, wideRow, colour);
-    const int16_t nearRow = Trunc16(Random(10) + anchorRow - 5);
-    const int16_t nearColumn = Trunc16(x + Random(10) - 5);
-    PutPixel(nearColumn, nearRow, colour);
-}
-
 void UpdateScenery(GameState& game) {
     // Distances do not change within the pass, so one each serves every comparison.
     for (SceneryObject& object : game.scenery) {
@@ -180,9 +170,9 @@ void UpdateScenery(GameState& game) {
         if (game.scenery[i].state >= kDestroyed) continue;
         SceneryObject& object = game.scenery[i];
         const bool projected = ProjectPoint(game, object.x, object.y, object.height,
-                                            object.distance, kSceneryBaseRow, false, view);
+                                            object.distance, kHorizonRow, RadarOffsets::Skip, view);
         if (projected) DrawSceneryObject(game, object, view);
-        // Explosions run their course off screen too.
+        // A house burning behind the player still burns down in its 15 frames.
         if (object.state > kIntact && object.state < kDestroyed) ++object.state;
         if (projected && object.kind == House && object.state == kIntact) {
             HitTestHouse(game, view, object);

@@ -1,5 +1,5 @@
-// Start-up generation of the enemies and the scenery. The order of the random
-// draws is part of the game: a seed reproduces the whole world.
+// Start-up generation of the enemies and the scenery. The order of the rolls is
+// part of the game: a seed reproduces the whole world.
 #include "platform/platform.h"
 #include "world/world.h"
 

@@ -107,8 +107,8 @@ TEST_F(StatusTextTest, StartOfGameDrawsCompassStatusLineAndScoreOnly) {
     EXPECT_LE(box.bottom, 8);
 
     EXPECT_EQ(game.score, 0);
-    EXPECT_EQ(View(game.statusText), "    0");
-    EXPECT_EQ(View(game.numberText), "  30");  // the height, last number formatted
+    EXPECT_EQ(AsStringView(game.statusText), "    0");
+    EXPECT_EQ(AsStringView(game.numberText), "  30");  // the height, last number formatted
 }
 
 TEST_F(StatusTextTest, RealsRoundHalvesAwayFromZero) {
@@ -132,7 +132,7 @@ TEST_F(StatusTextTest, RealsRoundHalvesAwayFromZero) {
         std::string line = "RAI:10|PAGUBE:  0%|V:" + std::string(c.speedText) +
                            "Km/h|H:" + std::string(c.heightText) + "m";
         ExpectStatusLine(line);
-        EXPECT_EQ(View(game.numberText), c.heightText);
+        EXPECT_EQ(AsStringView(game.numberText), c.heightText);
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(StatusTextTest, ScoreLineShowsTheScoreInFivePlaces) {
         DrawStatusText(game);
         RenderScratch({{4, 90, c.line}});
         ExpectRowsMatchScratch(80, 99);
-        EXPECT_EQ(View(game.statusText), c.places);
+        EXPECT_EQ(AsStringView(game.statusText), c.places);
     }
 }
 

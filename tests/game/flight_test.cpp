@@ -134,7 +134,7 @@ TEST_F(Flight, BoundaryMessages) {
         game.posX = c.posX;
         game.posY = c.posY;
         UpdateBoundaryMessage(game);
-        EXPECT_EQ(View(game.messageText), c.message) << c.posX << ", " << c.posY;
+        EXPECT_EQ(AsStringView(game.messageText), c.message) << c.posX << ", " << c.posY;
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(Flight, CompassWindows) {
     for (const Case& c : cases) {
         game.heading = c.heading;
         UpdateCompassText(game);
-        EXPECT_EQ(View(game.statusText), c.window) << c.heading;
+        EXPECT_EQ(AsStringView(game.statusText), c.window) << c.heading;
     }
 }
 

@@ -15,7 +15,7 @@ bool PageIsBlank(int page) {
 }
 
 TEST_F(FrameLoop, StartValues) {
-    EXPECT_EQ(View(game.compassText), "--N---NE---E---SE---S---SV---V---NV---N--");
+    EXPECT_EQ(AsStringView(game.compassText), "--N---NE---E---SE---S---SV---V---NV---N--");
     EXPECT_EQ(game.heading, 180.0);
     EXPECT_EQ(game.speed, 600);
     EXPECT_EQ(game.altitude, 3000.0);

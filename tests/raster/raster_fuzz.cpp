@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-#include "game/numbers.h"
+#include "base/numbers.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "raster/raster.h"

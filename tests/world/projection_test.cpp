@@ -9,8 +9,8 @@ namespace {
 class ProjectionTest : public WorldTest {
 protected:
     bool Project(int16_t x, int16_t y, int16_t height = 0, int16_t baseRow = 130,
-                 bool withRadar = false) {
-        return ProjectPoint(game, x, y, height, DistanceFromPlayer(game, x, y), baseRow, withRadar,
+                 RadarOffsets radar = RadarOffsets::Skip) {
+        return ProjectPoint(game, x, y, height, DistanceFromPlayer(game, x, y), baseRow, radar,
                             view);
     }
 
@@ -94,7 +94,7 @@ TEST_F(ProjectionTest, RowFollowsRollAndPitch) {
 
 TEST_F(ProjectionTest, RadarOffsetsUseTheAngleBeforeTheFold) {
     game.heading = 356.0;  // relAngle 356, folded to -3 for the screen
-    ASSERT_TRUE(Project(5000, 6000, 0, 120, true));
+    ASSERT_TRUE(Project(5000, 6000, 0, 120, RadarOffsets::Compute));
     const long double angle = 356.0L * kDegToRad;
     EXPECT_NEAR(view.radarX, 10.0 * static_cast<double>(sinl(angle)), 1e-12);
     EXPECT_NEAR(view.radarY, 10.0 * static_cast<double>(cosl(angle)), 1e-12);

@@ -11,7 +11,7 @@ struct Text {
     char chars[255] = {};
 };
 
-inline std::string_view View(const Text& text) {
+inline std::string_view AsStringView(const Text& text) {
     return {text.chars, text.length};
 }
 

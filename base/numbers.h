@@ -7,12 +7,24 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 using Extended = long double;
+
+// Extended must hold every double exactly and have at least the x87's 64-bit
+// mantissa: TruncToInt64 below corrects a rounding to double by one whole unit,
+// and the game's results are those of a 64-bit mantissa. Wider is allowed here
+// (binary128 in WebAssembly); whether it changes a frame is checked elsewhere.
+static_assert(std::numeric_limits<Extended>::radix == 2 &&
+                  std::numeric_limits<Extended>::digits >= 64,
+              "long double must have a binary mantissa of at least 64 bits");
 
 // Pi in extended precision; degToRad is the double nearest to pi / 180 formed from it.
 constexpr Extended kPiExtended = 3.141592653589793238462643383279502884L;
 constexpr double kDegToRad = static_cast<double>(kPiExtended / 180.0L);
+
+// The largest value of a 16-bit field, where the game's counters stop.
+constexpr int16_t kInt16Max = 32767;
 
 // Truncates toward zero into the 64-bit range. NaN gives 0; values beyond the
 // range clamp to its ends, so no conversion is undefined behaviour.

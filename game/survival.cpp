@@ -1,0 +1,29 @@
+// The survival check: a helicopter without health or below the ground ends the
+// game, unless god mode puts it back.
+#include "game/game.h"
+
+namespace {
+
+constexpr int16_t kFullHealth = 100;       // hit points
+constexpr double kStartAltitude = 3000.0;  // height units
+
+}  // namespace
+
+void CheckSurvival(GameState& game) {
+    if (game.health < 1) {
+        game.health = 1;
+        if (game.godMode == 1) {
+            game.health = kFullHealth;
+        } else {
+            game.gameOver = 1;
+        }
+    }
+    if (game.altitude < 1) {
+        game.altitude = 1;
+        if (game.godMode == 1) {
+            game.altitude = kStartAltitude;
+        } else {
+            game.gameOver = 1;
+        }
+    }
+}
