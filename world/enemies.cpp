@@ -43,11 +43,14 @@ void FireAtPlayer(GameState& game, const ViewProjection& view, int32_t fireOffse
     const Extended x = view.screenX;
     const Extended y = view.screenY;
     const Extended anchorRow = y + view.heightOffset;
-    DrawLine(White, kNoFill, x, anchorRow, 319 - x + fireOffsetX, 239 - y + fireOffsetY);
+    DrawLine(White, kNoFill, StoreReal(x), StoreReal(anchorRow), StoreReal(319 - x + fireOffsetX),
+             StoreReal(239 - y + fireOffsetY));
     // The second line ends on row 201, not 240, higher than the other two. Kept
     // (docs/BEHAVIOUR.md).
-    DrawLine(Yellow, kNoFill, x, anchorRow, 320 - x + fireOffsetX, 201 - y + fireOffsetY);
-    DrawLine(Yellow, kNoFill, x, anchorRow, 321 - x + fireOffsetX, 241 - y + fireOffsetY);
+    DrawLine(Yellow, kNoFill, StoreReal(x), StoreReal(anchorRow), StoreReal(320 - x + fireOffsetX),
+             StoreReal(201 - y + fireOffsetY));
+    DrawLine(Yellow, kNoFill, StoreReal(x), StoreReal(anchorRow), StoreReal(321 - x + fireOffsetX),
+             StoreReal(241 - y + fireOffsetY));
     if (Random(100) < 5) return;
     for (int flash = 0; flash < 4; ++flash) {
         const int32_t column = Random(320);
@@ -66,16 +69,22 @@ void DrawHelicopter(const ViewProjection& view) {
     const Extended x = view.screenX;
     const Extended y = view.screenY;
     const Extended v = view.heightOffset;
-    DrawLine(LightCyan, kNoFill, x - s, y + t + v, x + s, y - t + v);
-    DrawLine(LightCyan, kNoFill, x - t / 2, y - s / 2 + v, x, y + v);
+    DrawLine(LightCyan, kNoFill, StoreReal(x - s), StoreReal(y + t + v), StoreReal(x + s),
+             StoreReal(y - t + v));
+    DrawLine(LightCyan, kNoFill, StoreReal(x - t / 2), StoreReal(y - s / 2 + v), StoreReal(x),
+             StoreReal(y + v));
     if (s < 10) return;
-    DrawLine(DarkGray, kNoFill, x - s, y + t + 1 + v, x + s, y - t + 1 + v);
-    DrawLine(DarkGray, kNoFill, x + 1 - t / 2, y - s / 2 + v, x + 1, y + v);
+    DrawLine(DarkGray, kNoFill, StoreReal(x - s), StoreReal(y + t + 1 + v), StoreReal(x + s),
+             StoreReal(y - t + 1 + v));
+    DrawLine(DarkGray, kNoFill, StoreReal(x + 1 - t / 2), StoreReal(y - s / 2 + v),
+             StoreReal(x + 1), StoreReal(y + v));
     if (s < 15) return;
-    DrawLine(White, kNoFill, x - s, y + t - 1 + v, x + s, y - t - 1 + v);
-    DrawLine(White, kNoFill, x - 1 - t / 2, y - s / 2 + v, x - 1, y + v);
-    DrawCircle(Yellow, kOutlined, x + s, y - t + v, 1);
-    DrawCircle(Yellow, kOutlined, x - s, y + t + v, 1);
+    DrawLine(White, kNoFill, StoreReal(x - s), StoreReal(y + t - 1 + v), StoreReal(x + s),
+             StoreReal(y - t - 1 + v));
+    DrawLine(White, kNoFill, StoreReal(x - 1 - t / 2), StoreReal(y - s / 2 + v), StoreReal(x - 1),
+             StoreReal(y + v));
+    DrawCircle(Yellow, kOutlined, StoreReal(x + s), StoreReal(y - t + v), 1);
+    DrawCircle(Yellow, kOutlined, StoreReal(x - s), StoreReal(y + t + v), 1);
     PutPixel(Trunc16(x + s), Trunc16(y - t + v), Red);
     PutPixel(Trunc16(x - s), Trunc16(y + t + v), Red);
 }
@@ -102,7 +111,7 @@ void DrawEnemyExplosion(const ViewProjection& view, int16_t state) {
     const int16_t last = Trunc16(s / 5 * state + 10);
     for (int32_t ring = first; ring <= last; ++ring) {
         const uint8_t colour = Random(10) >= 2 ? Red : Yellow;
-        DrawCircle(colour, kOutlined, x, anchorRow, ring);
+        DrawCircle(colour, kOutlined, StoreReal(x), StoreReal(anchorRow), ring);
         DrawSparkPair(view.screenX, anchorRow, colour);
     }
 }

@@ -78,7 +78,8 @@ void DrawGrassStrip(const ViewProjection& view) {
     const Extended x = view.screenX;
     const Extended y = view.screenY;
     const Extended v = view.heightOffset;
-    DrawLine(LightGreen, kNoFill, x - s, y + t + v, x + s, y - t + v);
+    DrawLine(LightGreen, kNoFill, StoreReal(x - s), StoreReal(y + t + v), StoreReal(x + s),
+             StoreReal(y - t + v));
 }
 
 void DrawCloud(const ViewProjection& view) {
@@ -87,12 +88,16 @@ void DrawCloud(const ViewProjection& view) {
     const Extended x = view.screenX;
     const Extended y = view.screenY;
     const Extended v = StoreReal(view.heightOffset - kCloudLift);
-    DrawCircle(DarkGray, kFilled, x - t, y + s / 6 + v, s * 1.2L);
-    DrawCircle(White, kFilled, x - 1.5L * s, y + t + v, s);
-    DrawCircle(LightGray, kFilled, x + s / 3, y - t / 3 + v, 5 * s / 10);
-    DrawCircle(DarkGray, kFilled, x - t, y - s / 5 + v, 6 * s / 10);
-    DrawCircle(LightGray, kFilled, x + 1.2L * s, y - t + v, 9 * s / 10);
-    DrawCircle(White, kFilled, x - t / 2, y + s / 4 + v, 8 * s / 10);
+    DrawCircle(DarkGray, kFilled, StoreReal(x - t), StoreReal(y + s / 6 + v), StoreReal(s * 1.2L));
+    DrawCircle(White, kFilled, StoreReal(x - 1.5L * s), StoreReal(y + t + v), StoreReal(s));
+    DrawCircle(LightGray, kFilled, StoreReal(x + s / 3), StoreReal(y - t / 3 + v),
+               StoreReal(5 * s / 10));
+    DrawCircle(DarkGray, kFilled, StoreReal(x - t), StoreReal(y - s / 5 + v),
+               StoreReal(6 * s / 10));
+    DrawCircle(LightGray, kFilled, StoreReal(x + 1.2L * s), StoreReal(y - t + v),
+               StoreReal(9 * s / 10));
+    DrawCircle(White, kFilled, StoreReal(x - t / 2), StoreReal(y + s / 4 + v),
+               StoreReal(8 * s / 10));
 }
 
 void DrawHouse(GameState& game, const ViewProjection& view) {

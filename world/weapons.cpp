@@ -45,9 +45,9 @@ void DrawCrosshair(const GameState& game) {
     const Extended x = game.crossX;
     const Extended y = game.crossY;
     const uint8_t colour = (x == kViewCentreX || y == kViewCentreY) ? Red : Yellow;
-    DrawCircle(colour, kOutlined, x, y, 10);
-    DrawLine(DarkGray, kNoFill, x - 20, y, x + 20, y);
-    DrawLine(DarkGray, kNoFill, x, y + 20, x, y - 20);
+    DrawCircle(colour, kOutlined, StoreReal(x), StoreReal(y), 10);
+    DrawLine(DarkGray, kNoFill, StoreReal(x - 20), StoreReal(y), StoreReal(x + 20), StoreReal(y));
+    DrawLine(DarkGray, kNoFill, StoreReal(x), StoreReal(y + 20), StoreReal(x), StoreReal(y - 20));
 }
 
 void UpdateGun(GameState& game) {
@@ -58,15 +58,16 @@ void UpdateGun(GameState& game) {
     if (game.gunTimer != 1 && game.gunTimer != 2) return;
     const Extended x = game.crossX;
     const Extended y = game.crossY;
-    DrawLine(LightRed, kNoFill, 320, 200, x - 1, y);
-    DrawLine(LightRed, kNoFill, 1, 200, x + 1, y);
-    DrawCircle(White, kOutlined, x, y, 1);
+    DrawLine(LightRed, kNoFill, 320, 200, StoreReal(x - 1), StoreReal(y));
+    DrawLine(LightRed, kNoFill, 1, 200, StoreReal(x + 1), StoreReal(y));
+    DrawCircle(White, kOutlined, StoreReal(x), StoreReal(y), 1);
 }
 
 void UpdateMissile(GameState& game) {
     if (game.missileTimer > 0) {
         const Extended timer = game.missileTimer;
-        DrawCircle(DarkGray, kFilled, kViewCentreX, 140 - timer, 20 - timer / 2);
+        DrawCircle(DarkGray, kFilled, kViewCentreX, StoreReal(140 - timer),
+                   StoreReal(20 - timer / 2));
         game.missileTimer = Low16(game.missileTimer + 1);
         if (game.missileTimer == kMissileFlight) game.missileTimer = 0;
     }
@@ -80,7 +81,7 @@ void UpdateMissile(GameState& game) {
 void DrawRadarScope(const GameState& game) {
     DrawCircle(Yellow, kFilled, kRadarCentreX, kRadarCentreY, 25);
     DrawCircle(LightGreen, kFilled, kRadarCentreX, kRadarCentreY,
-               game.lockRange / kRadarUnitsPerPixel);
+               StoreReal(game.lockRange / kRadarUnitsPerPixel));
     PutPixel(kRadarCentreX, kRadarCentreY, Blue);
 }
 
