@@ -1,9 +1,10 @@
 // The window backend: SDL2 shows the page on display in a 640x400 window
 // (twice the screen, nearest-neighbour, aspect kept when resized) and supplies
 // the keys, the mouse, the keyboard buffer and real time. Everything runs on
-// the game's one thread; events are pumped by every input call, by Delay and
-// while the page on display is being written, so the window stays responsive
-// and closable wherever the game is.
+// the game's one thread. One event pump serves the whole backend; it runs at
+// the frame's mouse poll, in Delay, in KeyPressed and, while the page on
+// display is being written (the end screens), whenever a refresh is due, so
+// the window stays responsive and closable wherever the game is.
 #include <SDL.h>
 
 #include <chrono>
@@ -36,6 +37,7 @@ struct Window {
     uint64_t lastPresentMs;
     int32_t mouseX, mouseY, mouseButtons;
     int keyBufferCount;
+    bool closeRequested;  // the window was closed; acted on at the end of the pump
 };
 
 Window sdl = {};
@@ -94,7 +96,9 @@ void ChooseVideoDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDrivers);
 }
 
-[[noreturn]] void QuitNow() {
+// Closing the window ends the program at once, whatever the game is doing:
+// there is nothing to save.
+[[noreturn]] void ExitOnClose() {
     SDL_Quit();
     std::exit(0);
 }
@@ -161,7 +165,8 @@ void SetMousePosition(int32_t x, int32_t y) {
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            QuitNow();
+            sdl.closeRequested = true;
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (sdl.shownPage != nullptr) Draw(sdl.shownPage);
@@ -177,7 +182,8 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            QuitNow();
+            sdl.closeRequested = true;
+            break;
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event.window);
             break;
@@ -203,11 +209,13 @@ void HandleEvent(const SDL_Event& event) {
     }
 }
 
+// The one event pump, and the one place where a close request is acted on.
 void PumpEvents() {
     if (sdl.window == nullptr) return;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    if (sdl.closeRequested) ExitOnClose();
 }
 
 // Shows pending writes to the page on display once the refresh interval is up.
@@ -306,8 +314,8 @@ void VisiblePageWritten(const uint8_t* visualPage) {
     RefreshIfDue(now);
 }
 
+// The keys are read right after the frame's mouse poll, which pumped the events.
 bool KeyDown(int virtualKey) {
-    PumpEvents();
     SDL_Scancode code = ScancodeOf(virtualKey);
     if (sdl.window == nullptr || code == SDL_SCANCODE_UNKNOWN) return false;
     if (SDL_GetKeyboardFocus() != sdl.window) return false;
@@ -330,7 +338,7 @@ bool KeyPressed() {
 }
 
 void FlushKeyBuffer() {
-    PumpEvents();
+    PumpEvents();  // so that keys already typed are emptied too
     sdl.keyBufferCount = 0;
 }
 
