@@ -1,19 +1,20 @@
 # The two commands: `make run` plays, `make test` tests. Both install what is missing first.
-# Further targets: `make bench` (benchmarks and measurements), `make soak` (a million
-# frames under the sanitizers), `make fuzz` (the raster fuzzer, longer).
+# Further targets: `make check` (the quick edit loop: Release build and unit tests, nothing
+# installed), `make lint` (formatting, shell scripts, include layering), `make bench`
+# (benchmarks and measurements), `make soak` (a million frames under the sanitizers),
+# `make fuzz` (the fuzzers, longer). The build trees are CMakePresets.json's.
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 FUZZ_DIR := build-fuzz
 BENCH_DIR := build-bench
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-SANITIZE_FLAGS := -fsanitize=address,undefined,float-cast-overflow,float-divide-by-zero \
-                  -fno-sanitize-recover=all -fno-omit-frame-pointer
 FUZZ_SECONDS ?= 300
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test bench soak fuzz deps build build-sanitize build-fuzz
+.PHONY: run test check lint bench soak fuzz deps build build-sanitize build-fuzz \
+        configure-release
 
 run: build
 	./$(BUILD_DIR)/rotorfire
@@ -24,18 +25,26 @@ test: build build-sanitize build-fuzz
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+# The edit loop: no installs, no sanitizers, no fuzzing, no window.
+check: configure-release
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE window
+
+lint: deps
+	tools/lint.sh
+
+build: deps configure-release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+configure-release:
+	cmake --preset release >/dev/null
+
 build-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTORFIRE_WINDOW=OFF \
-	    -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --preset sanitize >/dev/null
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 build-fuzz: deps
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	    -DROTORFIRE_WINDOW=OFF -DROTORFIRE_TESTS=OFF -DROTORFIRE_FUZZ=ON
+	cmake --preset fuzz >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz
 
 soak: build-sanitize
@@ -46,7 +55,7 @@ fuzz: build-fuzz
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz $(FUZZ_SECONDS)
 
 bench: deps
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DROTORFIRE_BENCH=ON
+	cmake --preset bench >/dev/null
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	tools/bench.sh $(BENCH_DIR)
 

@@ -72,33 +72,7 @@ for _ in $(seq 1 40); do
     sleep 0.5
     kill -0 "$game_pid" 2>/dev/null || die "the game ended; run it again"
     xvfb_session_capture "$work/look.xwd" || continue
-    score=$("$python" - "$(dirname "$picture_tool")" "$work/look.xwd" "$window_x" "$window_y" <<'PY'
-import sys
-
-sys.dont_write_bytecode = True  # nothing left behind in the source tree
-sys.path.insert(0, sys.argv[1])
-import window_picture as wp  # noqa: E402
-
-x, y = int(sys.argv[3]), int(sys.argv[4])
-picture = wp.Picture(wp.read_window(sys.argv[2], x, y, 640, 400), 640, 400)
-font = wp.load_font()
-texts = [("RAI:10|PAGUBE:  0%|V: 300Km/h|H:  30m", 5, wp.WHITE, "RAIPGUBEVKHmh:|%/ 0123456789"),
-         ("--S--", 25, wp.LIGHT_GREEN, "-NSEV"), ("GOD MODE", 75, wp.RED, "GOD ME")]
-for text, row, colour, alphabet in texts:
-    for _, left, top in wp.text_cells(text, 159, row):
-        if wp.read_cell(picture, font, left, top, colour, alphabet) == "?":
-            print(-1)
-            sys.exit()
-counts = {}
-for sy in range(200):
-    for sx in range(320):
-        colour = picture.pixel(sx, sy)
-        counts[colour] = counts.get(colour, 0) + 1
-enemies = counts.get((84, 252, 252), 0)
-ground_things = counts.get((168, 84, 0), 0) + counts.get(wp.LIGHT_GREEN, 0)
-print(min(enemies, 300) * 20 + min(ground_things, 3000))
-PY
-    )
+    score=$("$python" "$root/tools/screenshot_score.py" "$work/look.xwd" "$window_x" "$window_y")
     if ((score > best)); then
         best=$score
         cp "$work/look.xwd" "$work/best.xwd"

@@ -175,17 +175,7 @@ resize() {
         fail "$name: the window is ${window_w}x$window_h after resizing to ${width}x$height"
     # The middle of window pixel (160, 120) of the 640x400 picture, scaled.
     local spot
-    spot=$("$python" - "$(dirname "$picture_tool")" "$width" "$height" <<'PY'
-import sys
-
-sys.dont_write_bytecode = True  # nothing left behind in the source tree
-sys.path.insert(0, sys.argv[1])
-import window_picture  # noqa: E402
-
-x, y, w, h = window_picture.viewport(int(sys.argv[2]), int(sys.argv[3]))
-print(x + round(160.5 * w / 640), y + round(120.5 * h / 400))
-PY
-    )
+    spot=$("$python" "$root/tests/platform/window_spot.py" "$width" "$height")
     # shellcheck disable=SC2086 # two numbers
     xdotool mousemove --window "$window" $spot
     echo "window resized to ${width}x$height, mouse at window pixel ${spot/ /, }"
@@ -298,49 +288,7 @@ start_game close
 sleep 1
 if capture; then examine_quiet before_close status || true; fi
 # What a window manager sends for the close button: WM_DELETE_WINDOW.
-"$python" - "$window" <<'PY' || fail "close: could not send WM_DELETE_WINDOW"
-import ctypes
-import sys
-
-x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-
-
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-
-
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                           ctypes.POINTER(XEvent)]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-window = int(sys.argv[1])
-event = XEvent()
-event.xclient.type = 33  # ClientMessage
-event.xclient.window = window
-event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-event.xclient.data[1] = 0  # CurrentTime
-if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-    sys.exit("XSendEvent failed")
-x11.XFlush(display)
-x11.XCloseDisplay(display)
-PY
+"$python" "$root/tests/platform/x11_close.py" "$window" || fail "close: could not send WM_DELETE_WINDOW"
 wait_for_exit close 10
 expect_silent_exit close
 echo "the game ended with status 0 when its window was closed"
