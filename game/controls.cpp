@@ -55,7 +55,8 @@ void PollKeys(GameState& game) {
     if (IsDown(kVkE) && game.lockRange < 2400) game.lockRange = Low16(game.lockRange + 200);
 }
 
-// A request while the weapon is busy is ignored, not queued.
+// A request while the weapon is busy is dropped, not queued: holding the trigger
+// fires again in the first frame the weapon is free.
 void StartRequestedShot(GameState& game) {
     if (game.mouseButtons == 1 && game.gunTimer == 0) {
         game.gunTimer = 1;

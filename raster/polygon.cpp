@@ -48,7 +48,8 @@ static void TraceEdge(EdgeTables& tables, double xA, double yA, double xB, doubl
 }
 
 void DrawPolygon(VertexList vertices, int16_t count, uint16_t colour, int16_t filled) {
-    // Only corners 1 to 4 exist; any other count would reach outside the buffer.
+    // Only corners 1 to 4 exist; any other count would read outside the buffer
+    // (docs/BEHAVIOUR.md).
     if (count < 1 || count > kMaxCorners) return;
     const VertexPoint* corner = vertices.corners;
     const auto lineColour = static_cast<uint8_t>(colour & 0xFF);
@@ -68,7 +69,6 @@ void DrawPolygon(VertexList vertices, int16_t count, uint16_t colour, int16_t fi
     for (int i = 0; i + 1 < count; ++i) {
         TraceEdge(tables, corner[i].x, corner[i].y, corner[i + 1].x, corner[i + 1].y);
     }
-    // The closing edge is traced from corner 1.
     TraceEdge(tables, corner[0].x, corner[0].y, corner[count - 1].x, corner[count - 1].y);
     for (int row = 0; row < kRows; ++row) {
         if (tables.first[row] != kEmpty && tables.second[row] != kEmpty) {
