@@ -1,6 +1,6 @@
 # The two commands: `make run` plays, `make test` tests. Both install what is missing first.
 # Further targets: `make bench` (benchmarks and measurements), `make soak` (a million
-# frames under the sanitizers), `make fuzz` (the raster fuzzer, longer).
+# frames under the sanitizers), `make fuzz` (the raster and demo fuzzers, longer).
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 FUZZ_DIR := build-fuzz
@@ -10,6 +10,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 SANITIZE_FLAGS := -fsanitize=address,undefined,float-cast-overflow,float-divide-by-zero \
                   -fno-sanitize-recover=all -fno-omit-frame-pointer
 FUZZ_SECONDS ?= 300
+DEMO_FUZZ_SEEDS := tests/demo/fuzz_seeds
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
@@ -21,6 +22,7 @@ run: build
 # The fuzzer and the sanitizer build run first; the plain build's summary comes last.
 test: build build-sanitize build-fuzz
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz 30
+	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz 30 $(DEMO_FUZZ_SEEDS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -36,7 +38,7 @@ build-sanitize: deps
 build-fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	    -DROTORFIRE_WINDOW=OFF -DROTORFIRE_TESTS=OFF -DROTORFIRE_FUZZ=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz demo_fuzz
 
 soak: build-sanitize
 	$(SANITIZER_ENV) ROTORFIRE_SOAK_FRAMES=1000000 ctest --test-dir $(SANITIZE_DIR) \
@@ -44,6 +46,7 @@ soak: build-sanitize
 
 fuzz: build-fuzz
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz $(FUZZ_SECONDS)
+	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz $(FUZZ_SECONDS) $(DEMO_FUZZ_SEEDS)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DROTORFIRE_BENCH=ON
