@@ -595,7 +595,7 @@ bool ReadDemoFile(const std::string& path, Demo& out, DemoError& error) {
 
 bool OpenDemoWriter(DemoWriter& writer, const std::string& path, const DemoHeader& header,
                     bool force, uint64_t nowMs) {
-    writer.file = nullptr;
+    AbandonDemoWriter(writer);
     writer.path = path;
     writer.partPath = path + ".part";
     writer.encoder = DemoEncoder{};

@@ -25,10 +25,22 @@ constexpr int kDemoKeyCount = 14;
 constexpr uint16_t kDemoKnownKeyBits = (1u << kDemoKeyCount) - 1;
 constexpr uint8_t kDemoTypedKeysMax = 64;
 
-// The virtual key of each bit of DemoFrame::keys, bit 0 first.
+// The virtual key of each bit of DemoFrame::keys.
 constexpr int kDemoKeyVirtualKeys[kDemoKeyCount] = {
-    kVkEscape, kVkReturn,       kVkH,     kVkC, kVkS, kVkA, kVkUp, kVkDown, kVkLeft,
-    kVkRight,  kVkRightControl, kVkSpace, kVkW, kVkE,
+    kVkEscape,        // bit 0
+    kVkReturn,        // bit 1
+    kVkH,             // bit 2
+    kVkC,             // bit 3
+    kVkS,             // bit 4
+    kVkA,             // bit 5
+    kVkUp,            // bit 6
+    kVkDown,          // bit 7
+    kVkLeft,          // bit 8
+    kVkRight,         // bit 9
+    kVkRightControl,  // bit 10
+    kVkSpace,         // bit 11
+    kVkW,             // bit 12
+    kVkE,             // bit 13
 };
 
 // What the game read during one frame.
@@ -55,7 +67,9 @@ struct DemoHeader {
     bool finished;             // false while recording, and in a file whose recording was killed
     uint32_t frameCount;       // frames in the file
     uint32_t checkpointCount;  // checkpoints in the file
-    uint32_t spinPasses;       // polls of the victory spin before its key, or kNoSpinPasses
+    // Polls of the victory spin before its key, or kNoSpinPasses; the recorder stops
+    // counting at kNoSpinPasses - 1.
+    uint32_t spinPasses;
     bool operator==(const DemoHeader&) const = default;
 };
 
@@ -95,7 +109,8 @@ struct DemoError {
 };
 
 // Decodes a whole demo file held in memory; a killed recording loads as cutShort with
-// every whole frame. Called by the player before play, and by ReadDemoFile.
+// every whole frame. On false, out is empty and error says why. Called by the player
+// before play, and by ReadDemoFile.
 bool ReadDemo(const uint8_t* bytes, size_t size, Demo& out, DemoError& error);
 
 // Reads and decodes the file at path. Called by the player before play.
@@ -104,7 +119,7 @@ bool ReadDemoFile(const std::string& path, Demo& out, DemoError& error);
 // ---- Writing ----
 
 // Delta and run state of the record stream, and where it stands against the
-// checkpoint rules; shared by DemoWriter and EncodeDemo.
+// checkpoint rules; the writers encode with it, the reader checks with it.
 struct DemoEncoder {
     DemoFrame previous;       // all zero before the first frame
     uint32_t repeatsPending;  // frames equal to previous not yet written
@@ -118,7 +133,8 @@ constexpr size_t kDemoWriterBufferBytes = 4096;
 constexpr uint64_t kDemoFlushIntervalMs = 1000;
 
 // A recording in progress: records collect in buffer and reach PATH.part at least
-// once a second. Use only through the functions below.
+// once a second. Use only through the functions below. When one returns false, error
+// says why and nothing more is written; AbandonDemoWriter then keeps what was.
 struct DemoWriter {
     FILE* file;
     std::string path;
@@ -133,7 +149,9 @@ struct DemoWriter {
 };
 
 // Creates PATH.part with an unfinished header carrying header's seed and game version.
-// Refuses when PATH or PATH.part exists unless force. Called by the recorder before frame 1.
+// Refuses when PATH or PATH.part exists unless force. writer starts as DemoWriter{} or
+// as a writer used before (a recording still open is abandoned). Called by the recorder
+// before frame 1.
 bool OpenDemoWriter(DemoWriter& writer, const std::string& path, const DemoHeader& header,
                     bool force, uint64_t nowMs);
 
