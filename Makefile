@@ -10,6 +10,7 @@ BENCH_DIR := build-bench
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_SECONDS ?= 300
+DEMO_FUZZ_SEEDS := tests/demo/fuzz_seeds
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
@@ -22,6 +23,7 @@ run: build
 # The fuzzer and the sanitizer build run first; the plain build's summary comes last.
 test: build build-sanitize build-fuzz
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz 30
+	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz 30 $(DEMO_FUZZ_SEEDS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -45,7 +47,7 @@ build-sanitize: deps
 
 build-fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz demo_fuzz
 
 soak: build-sanitize
 	$(SANITIZER_ENV) ROTORFIRE_SOAK_FRAMES=1000000 ctest --test-dir $(SANITIZE_DIR) \
@@ -53,6 +55,7 @@ soak: build-sanitize
 
 fuzz: build-fuzz
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz $(FUZZ_SECONDS)
+	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz $(FUZZ_SECONDS) $(DEMO_FUZZ_SEEDS)
 
 bench: deps
 	cmake --preset bench >/dev/null
