@@ -25,6 +25,9 @@ echo "== frame and raster benchmarks (headless)"
 "$build/bench/frame_bench" --benchmark_counters_tabular=true
 "$build/bench/raster_bench"
 
+echo "== sound mix benchmark"
+"$build/bench/sound_bench"
+
 echo "== peak memory, headless scripted flight (2,000 frames)"
 /usr/bin/time -v "$build/bench/headless_flight" 2> "$out/headless.txt"
 grep 'Maximum resident' "$out/headless.txt"
