@@ -1,9 +1,24 @@
-// Rotorfire: one game per run, then the end screen, then exit.
-#include "game/game.h"
+// Rotorfire: reads the command line, then plays (or records, plays back or
+// exports a demo) until the player quits.
+#include <cstdio>
+#include <string>
 
-int main() {
-    static GameState game;
-    InitGame(game);
-    RunGame(game);
-    return 0;
+#include "frontend/options.h"
+#include "frontend/play.h"
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string message;
+    switch (ParseOptions(argc, argv, options, message)) {
+        case ParseOutcome::ShowHelp:
+        case ParseOutcome::ShowVersion:
+            std::printf("%s\n", message.c_str());
+            return 0;
+        case ParseOutcome::Error:
+            std::fprintf(stderr, "rotorfire: %s; try 'rotorfire --help'\n", message.c_str());
+            return 2;
+        case ParseOutcome::Run:
+            break;
+    }
+    return PlayGames(options);
 }

@@ -3,17 +3,22 @@
 
 #include <cstdint>
 
+#include "platform/session.h"
+
 namespace backend {
-void Open();                              // InitGraph: open the screen (or exit with a message)
-void Close();                             // CloseGraph
-void Present(const uint8_t* visualPage);  // SetVisualPage: show the page now
+void Configure(const SessionSettings& settings);  // before the first Open
+void Open();   // InitGraph: open the screen (or exit with a message); again for the next game
+void Close();  // CloseGraph
+void Present(const uint8_t* visualPage);             // SetVisualPage: show the page now
 void VisiblePageWritten(const uint8_t* visualPage);  // the shown page changed; refresh soon
 bool KeyDown(int virtualKey);
 void MouseState(int32_t& x, int32_t& y, int32_t& buttons);
 bool KeyPressed();
 void FlushKeyBuffer();
-void Delay(uint32_t milliseconds);
-uint32_t TickCount();  // milliseconds, the seed of Randomize
+void Delay(uint32_t milliseconds);  // also where a paused game stands still
+uint32_t TickCount();               // milliseconds, the seed of Randomize
+void ShowOverlay(const Overlay* overlay);
+MenuKey WaitForMenuKey();
 }  // namespace backend
 
 namespace core {

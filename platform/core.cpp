@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/font8x8.h"
 #include "platform/platform.h"
+#include "platform/session.h"
 
 namespace {
 
@@ -20,6 +21,13 @@ struct Screen {
 
 Screen screen = {};
 std::mt19937 generator;
+
+struct SeedChoice {
+    bool fixed;  // UseSeed was called: Randomize ignores the clock
+    uint32_t fixedSeed;
+    uint32_t lastSeed;  // what the last Randomize used
+};
+SeedChoice seeds = {};
 
 bool OnScreen(int32_t x, int32_t y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
@@ -259,11 +267,41 @@ void Delay(uint32_t milliseconds) {
 }
 
 void Randomize() {
-    generator.seed(backend::TickCount());
+    seeds.lastSeed = seeds.fixed ? seeds.fixedSeed : backend::TickCount();
+    generator.seed(seeds.lastSeed);
 }
 
 int32_t Random(int32_t range) {
     if (range <= 0) return 0;
     uint64_t draw = static_cast<uint32_t>(generator());
     return static_cast<int32_t>((draw * static_cast<uint64_t>(range)) >> 32);
+}
+
+void ConfigureSession(const SessionSettings& settings) {
+    backend::Configure(settings);
+}
+
+void UseSeed(uint32_t seed) {
+    seeds.fixed = true;
+    seeds.fixedSeed = seed;
+}
+
+void UseClockSeed() {
+    seeds.fixed = false;
+}
+
+uint32_t SeedInUse() {
+    return seeds.lastSeed;
+}
+
+const uint8_t* ShownPage() {
+    return screen.pages[screen.visualPage];
+}
+
+void ShowOverlay(const Overlay* overlay) {
+    backend::ShowOverlay(overlay);
+}
+
+MenuKey WaitForMenuKey() {
+    return backend::WaitForMenuKey();
 }

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/session.h"
+
 namespace headless {
 void SetSeed(uint32_t seed);                           // tick count that the next Randomize uses
-void SetKey(int virtualKey, bool down);                // what GetAsyncKeyState reports
+void SetKey(int virtualKey, bool down);                // a key goes down or up
 void SetMouse(int32_t x, int32_t y, int32_t buttons);  // what GetMouseState reports
 void TypeKey();                 // puts one key into the buffer KeyPressed reads
 const uint8_t* Page(int page);  // 320*200 colour bytes of a page, row by row
@@ -14,12 +16,28 @@ int ActivePage();
 int VisualPage();
 uint64_t ElapsedMs();  // total of all Delay calls
 
-// Back to the state before InitGraph: pages blank, keys up, mouse at 0, 0 with
-// no buttons, empty keyboard buffer, clock at 0, seed 0.
+// Back to the state before InitGraph: pages blank, keys up and read as they are
+// (classic), mouse at 0, 0 with no buttons, empty keyboard buffer, clock at 0,
+// seed 0 and the clock seed, no overlay, no menu keys.
 void Reset();
-uint64_t PresentCount();  // SetVisualPage calls since Reset
-int KeyBufferCount();     // keys waiting in the keyboard buffer
-bool GraphOpen();         // between InitGraph and CloseGraph
+uint64_t PresentCount();      // SetVisualPage calls since Reset
+uint64_t PresentedHash();     // a hash over every page presented since Reset, in order
+uint64_t GameHash(int game);  // the same over one game's pages: the game-th InitGraph's (0, 1 ...)
+int GamesOpened();            // InitGraph calls since Reset
+int KeyBufferCount();         // keys waiting in the keyboard buffer
+bool GraphOpen();             // between InitGraph and CloseGraph
 // A key arrives in the buffer once KeyPressed has been called this many more times.
 void TypeKeyAfterPolls(int polls);
+
+// The next Delay stands still for this many waits before it counts its time, as
+// the window's does while the game is paused.
+void PauseInNextDelay(int waits);
+uint64_t PausedWaits();  // waits stood still since Reset
+
+// In every game from now on, the key goes down at the mouse poll of that frame
+// (1 is a game's first) and stays down until the next InitGraph.
+void PressKeyAtFrame(int virtualKey, uint32_t frame);
+
+const Overlay* ShownOverlay();   // the overlay on display, or nullptr
+void QueueMenuKey(MenuKey key);  // what the next WaitForMenuKey returns; Escape when none
 }  // namespace headless

@@ -3,42 +3,96 @@
 // to run for the same seed and inputs.
 #include "platform/backend.h"
 #include "platform/headless.h"
+#include "platform/key_presses.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr int kKeyBufferSize = 64;
+constexpr int kMenuKeyQueueSize = 16;
+constexpr int kGameHashSlots = 8;
+constexpr int kScheduledKeySlots = 16;
+
+// A key that goes down at the mouse poll of a given frame of every game.
+struct ScheduledKey {
+    int virtualKey;
+    uint32_t frame;  // 1 for the first frame of a game
+};
 
 struct HeadlessState {
-    bool keysDown[256];
+    KeyPresses keys;  // classic (level) unless a test asks for one press, one toggle
     int32_t mouseX, mouseY, mouseButtons;
     int keyBufferCount;
     uint64_t elapsedMs;
     uint32_t seed;
     uint64_t presents;
+    uint64_t presentedHash;               // every page shown, in order
+    uint64_t gameHashes[kGameHashSlots];  // the same, for each InitGraph's game alone
+    int opens;
+    uint32_t framePolls;  // mouse polls since the last InitGraph: the frame being run
+    ScheduledKey scheduled[kScheduledKeySlots];
+    int scheduledCount;
     bool open;
     int pollsUntilKey;  // 0: no key scheduled
+    int pauseWaits;     // Delays still to stand still in, as a paused window does
+    uint64_t pausedWaitsSeen;
+    const Overlay* overlay;
+    MenuKey menuKeys[kMenuKeyQueueSize];
+    int menuKeyCount;
+    int menuKeysRead;
 };
 
 HeadlessState state = {};
 
+uint64_t HashPage(uint64_t hash, const uint8_t* page) {
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
+        hash = (hash ^ page[i]) * 1099511628211ull;
+    return hash;
+}
+
+void ResetState() {
+    state = {};
+    state.keys.classic = true;
+}
+
 }  // namespace
 
 namespace backend {
+void Configure(const SessionSettings& settings) {
+    state.keys.classic = settings.classicKeys;
+}
 void Open() {
+    if (state.opens < kGameHashSlots) state.gameHashes[state.opens] = 1469598103934665603ull;
+    ++state.opens;
+    state.framePolls = 0;
+    for (int i = 0; i < state.scheduledCount; ++i)
+        NoteKeyUp(state.keys, state.scheduled[i].virtualKey);
     state.open = true;
+    state.overlay = nullptr;
 }
 void Close() {
     state.open = false;
 }
-void Present(const uint8_t*) {
+void Present(const uint8_t* page) {
     ++state.presents;
+    state.presentedHash =
+        HashPage(state.presentedHash == 0 ? 1469598103934665603ull : state.presentedHash, page);
+    const int game = state.opens - 1;
+    if (game >= 0 && game < kGameHashSlots) {
+        state.gameHashes[game] = HashPage(state.gameHashes[game], page);
+    }
 }
 void VisiblePageWritten(const uint8_t*) {}
 bool KeyDown(int virtualKey) {
-    return virtualKey >= 0 && virtualKey < 256 && state.keysDown[virtualKey];
+    return ReportKeyDown(state.keys, virtualKey);
 }
 void MouseState(int32_t& x, int32_t& y, int32_t& buttons) {
+    ++state.framePolls;
+    for (int i = 0; i < state.scheduledCount; ++i) {
+        if (state.scheduled[i].frame == state.framePolls) {
+            NoteKeyDown(state.keys, state.scheduled[i].virtualKey);
+        }
+    }
     x = state.mouseX;
     y = state.mouseY;
     buttons = state.mouseButtons;
@@ -50,11 +104,23 @@ bool KeyPressed() {
 void FlushKeyBuffer() {
     state.keyBufferCount = 0;
 }
+// A paused game stands still here; the virtual clock does not move meanwhile.
 void Delay(uint32_t milliseconds) {
+    while (state.pauseWaits > 0) {
+        --state.pauseWaits;
+        ++state.pausedWaitsSeen;
+    }
     state.elapsedMs += milliseconds;
 }
 uint32_t TickCount() {
     return state.seed;
+}
+void ShowOverlay(const Overlay* overlay) {
+    state.overlay = overlay;
+}
+MenuKey WaitForMenuKey() {
+    if (state.menuKeysRead >= state.menuKeyCount) return MenuKey::Escape;
+    return state.menuKeys[state.menuKeysRead++];
 }
 }  // namespace backend
 
@@ -63,7 +129,11 @@ void SetSeed(uint32_t seed) {
     state.seed = seed;
 }
 void SetKey(int virtualKey, bool down) {
-    if (virtualKey >= 0 && virtualKey < 256) state.keysDown[virtualKey] = down;
+    if (down) {
+        NoteKeyDown(state.keys, virtualKey);
+    } else {
+        NoteKeyUp(state.keys, virtualKey);
+    }
 }
 void SetMouse(int32_t x, int32_t y, int32_t buttons) {
     state.mouseX = x;
@@ -86,11 +156,21 @@ uint64_t ElapsedMs() {
     return state.elapsedMs;
 }
 void Reset() {
-    state = {};
+    ResetState();
     core::ResetPages();
+    UseClockSeed();
 }
 uint64_t PresentCount() {
     return state.presents;
+}
+uint64_t PresentedHash() {
+    return state.presentedHash;
+}
+uint64_t GameHash(int game) {
+    return game >= 0 && game < kGameHashSlots ? state.gameHashes[game] : 0;
+}
+int GamesOpened() {
+    return state.opens;
 }
 int KeyBufferCount() {
     return state.keyBufferCount;
@@ -100,5 +180,22 @@ bool GraphOpen() {
 }
 void TypeKeyAfterPolls(int polls) {
     state.pollsUntilKey = polls > 0 ? polls : 0;
+}
+void PauseInNextDelay(int waits) {
+    state.pauseWaits = waits > 0 ? waits : 0;
+}
+uint64_t PausedWaits() {
+    return state.pausedWaitsSeen;
+}
+const Overlay* ShownOverlay() {
+    return state.overlay;
+}
+void PressKeyAtFrame(int virtualKey, uint32_t frame) {
+    if (state.scheduledCount < kScheduledKeySlots) {
+        state.scheduled[state.scheduledCount++] = {virtualKey, frame};
+    }
+}
+void QueueMenuKey(MenuKey key) {
+    if (state.menuKeyCount < kMenuKeyQueueSize) state.menuKeys[state.menuKeyCount++] = key;
 }
 }  // namespace headless

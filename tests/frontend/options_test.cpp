@@ -1,0 +1,130 @@
+// The command line: what each option sets, and one clear line for every bad one.
+#include "frontend/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ParseOutcome Parse(std::vector<std::string> words, Options& options, std::string& message) {
+    words.insert(words.begin(), "rotorfire");
+    std::vector<const char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    return ParseOptions(static_cast<int>(argv.size()), argv.data(), options, message);
+}
+
+TEST(Options, NoOptionsPlayAsAlways) {
+    Options options;
+    std::string message;
+    ASSERT_EQ(Parse({}, options, message), ParseOutcome::Run);
+    EXPECT_FALSE(options.seedGiven);
+    EXPECT_FALSE(options.fullscreen);
+    EXPECT_EQ(options.windowWidth, 0);
+    EXPECT_EQ(options.scale, 0);
+    EXPECT_FALSE(options.classicKeys);
+    EXPECT_FALSE(options.classicMouse);
+    EXPECT_FALSE(options.once);
+    EXPECT_EQ(options.volume, 100);
+    EXPECT_TRUE(options.recordPath.empty() && options.playPath.empty());
+}
+
+TEST(Options, EachOptionSetsItsField) {
+    Options o;
+    std::string message;
+    ASSERT_EQ(
+        Parse({"--seed", "4294967295", "--fullscreen", "--window", "960x600", "--classic-keys",
+               "--classic-mouse", "--once", "--mute", "--volume", "0", "--no-gamepad", "--verbose"},
+              o, message),
+        ParseOutcome::Run)
+        << message;
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.windowWidth, 960);
+    EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_TRUE(o.classicKeys && o.classicMouse && o.once && o.mute && o.noGamepad && o.verbose);
+    EXPECT_EQ(o.volume, 0);
+
+    ASSERT_EQ(Parse({"--scale", "3", "--seed", "0"}, o, message), ParseOutcome::Run) << message;
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 0u);
+
+    ASSERT_EQ(Parse({"--play", "a.demo", "--gif", "a.gif", "--gif-scale", "2"}, o, message),
+              ParseOutcome::Run)
+        << message;
+    EXPECT_EQ(o.playPath, "a.demo");
+    EXPECT_EQ(o.gifPath, "a.gif");
+    EXPECT_EQ(o.gifScale, 2);
+
+    ASSERT_EQ(Parse({"--record", "b.demo", "--force"}, o, message), ParseOutcome::Run) << message;
+    EXPECT_EQ(o.recordPath, "b.demo");
+    EXPECT_TRUE(o.force);
+}
+
+TEST(Options, HelpListsEveryOptionAndTheControls) {
+    Options options;
+    std::string message;
+    ASSERT_EQ(Parse({"--help"}, options, message), ParseOutcome::ShowHelp);
+    for (const char* word :
+         {"--seed", "--fullscreen", "--window", "--scale",      "--classic-keys", "--classic-mouse",
+          "--once", "--mute",       "--volume", "--no-gamepad", "--record",       "--force",
+          "--play", "--timedemo",   "--gif",    "--gif-scale",  "--verbose",      "--version",
+          "Escape", "F11",          "F12"}) {
+        EXPECT_NE(message.find(word), std::string::npos) << word;
+    }
+    ASSERT_EQ(Parse({"--version"}, options, message), ParseOutcome::ShowVersion);
+    EXPECT_EQ(message.rfind("rotorfire ", 0), 0u);
+}
+
+struct BadCase {
+    std::vector<std::string> words;
+    const char* mustName;  // the option, the value or the word at fault
+};
+
+TEST(Options, EveryBadOptionGivesOneLineNamingIt) {
+    const BadCase cases[] = {
+        {.words = {"--fly"}, .mustName = "--fly"},
+        {.words = {"extra"}, .mustName = "extra"},
+        {.words = {"--seed"}, .mustName = "--seed"},
+        {.words = {"--seed", "-1"}, .mustName = "'-1'"},
+        {.words = {"--seed", "12abc"}, .mustName = "'12abc'"},
+        {.words = {"--seed", ""}, .mustName = "--seed"},
+        {.words = {"--seed", "+5"}, .mustName = "'+5'"},
+        {.words = {"--seed", "4294967296"}, .mustName = "'4294967296'"},
+        {.words = {"--scale", "0"}, .mustName = "--scale"},
+        {.words = {"--scale", "13"}, .mustName = "'13'"},
+        {.words = {"--scale", "two"}, .mustName = "'two'"},
+        {.words = {"--window", "10x"}, .mustName = "'10x'"},
+        {.words = {"--window", "x400"}, .mustName = "'x400'"},
+        {.words = {"--window", "640"}, .mustName = "'640'"},
+        {.words = {"--window", "100x100"}, .mustName = "'100x100'"},
+        {.words = {"--window", "640x-400"}, .mustName = "'640x-400'"},
+        {.words = {"--window", "800x600", "--scale", "2"}, .mustName = "--scale"},
+        {.words = {"--volume", "101"}, .mustName = "--volume"},
+        {.words = {"--gif-scale", "3"}, .mustName = "--gif-scale"},
+        {.words = {"--gif", "a.gif"}, .mustName = "--gif"},
+        {.words = {"--play", "a", "--gif-scale", "2"}, .mustName = "--gif-scale"},
+        {.words = {"--force"}, .mustName = "--force"},
+        {.words = {"--record", "a", "--play", "b"}, .mustName = "--record"},
+        {.words = {"--play", "a", "--seed", "3"}, .mustName = "--seed"},
+    };
+    for (const BadCase& c : cases) {
+        std::string joined;
+        for (const std::string& word : c.words)
+            joined += word + " ";
+        SCOPED_TRACE(joined);
+        Options options;
+        options.volume = 55;
+        std::string message;
+        EXPECT_EQ(Parse(c.words, options, message), ParseOutcome::Error);
+        EXPECT_NE(message.find(c.mustName), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_EQ(options.volume, 55) << "options are left alone on an error";
+    }
+}
+
+}  // namespace
