@@ -132,8 +132,8 @@ void PlacePicture() {
         scale = static_cast<double>(height) / kScreenHeight;
     }
     if (sdl.settings.integerScale && scale >= 1.0) scale = static_cast<int>(scale);
-    sdl.picture.w = static_cast<int>(kScreenWidth * scale + 0.5);
-    sdl.picture.h = static_cast<int>(kScreenHeight * scale + 0.5);
+    sdl.picture.w = static_cast<int>(kScreenWidth * scale);
+    sdl.picture.h = static_cast<int>(kScreenHeight * scale);
     sdl.picture.x = (width - sdl.picture.w) / 2;
     sdl.picture.y = (height - sdl.picture.h) / 2;
 }

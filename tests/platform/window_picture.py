@@ -2,7 +2,7 @@
 """Cuts the game's window out of a screen dump (xwd -root), saves it as a PNG
 and checks what a player sees in it.
 
-Usage: window_picture.py XWD X Y WIDTH HEIGHT [--save PNG] [--quiet] CHECK...
+Usage: window_picture.py XWD X Y WIDTH HEIGHT [--save PNG] [--equals-png PNG] [--quiet] CHECK...
 
 X, Y, WIDTH and HEIGHT give the window on the root window. The 320x200 screen
 is shown in the middle of the window, scaled to fit with its proportions kept
@@ -10,7 +10,7 @@ and black bars around it; each check reads the screen back by sampling the
 centre of every screen pixel in the window, so it works at any window size.
 
 Checks: horizon, status, compass, godmode, cockpit, nocockpit, chart, map,
-view, melt, bars. Exit status: 0 all passed, 1 a check failed, 3 no check
+view, melt, bars, paused, summary, tilt, houses. Exit status: 0 all passed, 1 a check failed, 3 no check
 failed but one could not be made because something covered what it looks at.
 """
 import re
@@ -87,6 +87,55 @@ def write_png(path, width, height, rgb):
     Path(path).write_bytes(b"\x89PNG\r\n\x1a\n" +
                            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
                            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def read_png(path):
+    """(width, height, rgb bytes) of an 8-bit RGB or paletted PNG."""
+    data = Path(path).read_bytes()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit(f"{path}: not a PNG")
+    pos, idat, palette, header = 8, bytearray(), None, None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour_type = header[:4]
+    if depth != 8 or colour_type not in (2, 3) or header[6] != 0:
+        sys.exit(f"{path}: only 8-bit RGB or paletted PNGs without interlace are read here")
+    step = 3 if colour_type == 2 else 1
+    raw, stride = zlib.decompress(bytes(idat)), width * step
+    rows, previous, pos = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        for i in range(stride):
+            a = line[i - step] if i >= step else 0
+            b, c = previous[i], previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(line)
+        previous = line
+    rgb = bytearray()
+    for line in rows:
+        if colour_type == 2:
+            rgb += line
+        else:
+            for index in line:
+                rgb += palette[3 * index:3 * index + 3]
+    return width, height, rgb
 
 
 def viewport(width, height):
@@ -329,6 +378,59 @@ class Checks:
         self.say(f"melt: {red} of 320 pixels of screen row 1 red")
         return PASSED if red >= SCREEN_W // 2 else FAILED
 
+    def dimmed_outside(self, box):
+        """Whether every screen pixel outside the box shows at most half of
+        full brightness, as a dimmed picture does."""
+        x1, y1, x2, y2 = box
+        for y in range(0, SCREEN_H, 2):
+            for x in range(0, SCREEN_W, 2):
+                if x1 <= x <= x2 and y1 <= y <= y2:
+                    continue
+                if max(self.p.pixel(x, y)) > 127:
+                    return False
+        return True
+
+    def paused(self):
+        # The picture at half brightness, "PAUZA" in white on a black box in the middle.
+        word = text_state(self.p, self.font, text_cells("PAUZA", 160, 100), WHITE)
+        dimmed = self.dimmed_outside((130, 92, 189, 107))
+        self.say(f"paused: \"PAUZA\" {word}, picture {'dimmed' if dimmed else 'not dimmed'}",
+                 always=word != "drawn" or not dimmed)
+        return PASSED if word == "drawn" and dimmed else FAILED
+
+    def summary(self):
+        # The summary's three keys in light green over a black box, the picture dimmed.
+        keys = [("ENTER: inca un zbor", 128), ("R: aceeasi lume", 140), ("ESC: iesire", 152)]
+        states = [text_state(self.p, self.font, text_cells(text, 160, row), LIGHT_GREEN)
+                  for text, row in keys]
+        dimmed = self.dimmed_outside((24, 36, 295, 167))
+        shown = states == ["drawn"] * 3 and dimmed
+        self.say(f"summary: keys {states}, picture {'dimmed' if dimmed else 'not dimmed'}",
+                 always=not shown)
+        return PASSED if shown else FAILED
+
+    def tilt(self):
+        # Where the ground begins at the two screen edges: a roll tilts the
+        # horizon about the middle, so a roll left and one right mirror each other.
+        rows = range(40, 200)
+        for left in (2, 3, 4, 1):
+            right = SCREEN_W - 1 - left
+            left_row, right_row = self.ground_row(left, rows), self.ground_row(right, rows)
+            if left_row is not None and right_row is not None:
+                self.say(f"tilt: ground from row {left_row} at the left edge, "
+                         f"row {right_row} at the right edge", always=True)
+                return PASSED
+        self.say("tilt: the screen's edges are covered", always=True)
+        return COVERED
+
+    def houses(self):
+        # The houses on the map, as a list of magenta chart pixels, for comparing
+        # worlds; round the player's plus, which may cover one, nothing is listed.
+        marks = [f"{x},{y}" for y in range(46, 155) for x in range(106, 215)
+                 if self.p.pixel(x, y) == MAGENTA and not (150 <= x <= 170 and 90 <= y <= 115)]
+        self.say(f"houses: {len(marks)} magenta pixels: {' '.join(marks)}", always=True)
+        return PASSED if marks else FAILED
+
     def bars(self):
         p = self.p
         outside = [(x, y) for y in range(0, p.height, 2) for x in range(0, p.width, 2)
@@ -343,15 +445,17 @@ class Checks:
 
 
 CHECK_NAMES = ("horizon", "status", "compass", "godmode", "cockpit", "nocockpit", "chart", "map",
-               "view", "melt", "bars")
+               "view", "melt", "bars", "paused", "summary", "tilt", "houses")
 
 
 def main(argv):
-    args, save, quiet = [], None, False
+    args, save, quiet, png = [], None, False, None
     it = iter(argv)
     for arg in it:
         if arg == "--save":
             save = next(it)
+        elif arg == "--equals-png":
+            png = next(it)
         elif arg == "--quiet":
             quiet = True
         else:
@@ -370,6 +474,14 @@ def main(argv):
         write_png(save, width, height, rgb)
     checks = Checks(Picture(rgb, width, height), load_font(), say)
     worst = PASSED
+    if png:
+        png_w, png_h, png_rgb = read_png(png)
+        same = (png_w, png_h) == (width, height) and png_rgb == rgb
+        differing = sum(png_rgb[i:i + 3] != rgb[i:i + 3] for i in range(0, min(len(rgb), len(
+            png_rgb)), 3))
+        say(f"png: {png_w}x{png_h}, {differing} pixels differ from the {width}x{height} window",
+            always=True)
+        worst = PASSED if same else FAILED
     for name in names:
         if name not in CHECK_NAMES:
             sys.exit(f"unknown check {name}")

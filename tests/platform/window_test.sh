@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Runs the real game in a private virtual X server and plays a short session
-# with real X input events, checking on screenshots what the player sees: the
-# level horizon at neutral aim, the status line and the compass, god mode, the
-# cockpit frame toggled by C, the map toggled by H, the picture letterboxed in
-# a resized window with the mouse still aiming right, the red melt after Escape
-# and a clean exit; then closing the window, and the one-line message when
-# there is no display at all.
+# Runs the real game in a private virtual X server and plays it with real X
+# input events, checking on screenshots what the player sees:
+#  1. a bad option: one line, status 2, no window;
+#  2. a session with the default front end: god mode, the start picture, one
+#     press of H (held 80 to 330 ms) toggling the map exactly once, C, the
+#     captured mouse steering left and right alike, P pausing with the picture
+#     dimmed and still, a lost focus pausing, F11 fullscreen and back, F12
+#     writing the window's picture as a PNG, the melt after Escape, the summary,
+#     Enter flying again, Escape on the summary quitting with status 0;
+#  3. the classic mouse in resized windows, then closing the window;
+#  4. --seed 7 twice gives the same world, --seed 8 another;
+#  5. no display at all: one line on standard error, status 1.
 #
 # Usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER
 # Exit status 77 (skipped) when Xvfb or xdotool is not installed.
@@ -24,24 +29,42 @@ for tool in Xvfb xdotool; do
         exit 77
     fi
 done
-for tool in xwd python3; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed for the screenshots"; exit 1; }
+for tool in xwd xlogo openbox python3; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed for the test"; exit 1; }
 done
 [[ -x $rotorfire ]] || { echo "FAIL: no game at $rotorfire"; exit 1; }
 # The interpreter itself: a version manager's wrapper script would add a
 # noticeable delay to every one of the many screenshot checks.
 python=$(python3 -c 'import sys; print(sys.executable)')
 
+# A world where no enemy comes near the start for the first minute, so that
+# nothing covers what the checks look at.
+calm_seed=4
+
 mkdir -p "$artifacts"
 rm -f "$artifacts"/*.png
 work=$(mktemp -d)
 game_pid=""
-trap 'xvfb_session_stop "$work"' EXIT
+other_pid=""
+trap '[[ -n $other_pid ]] && kill "$other_pid" 2>/dev/null; xvfb_session_stop "$work"' EXIT
 
 fail() {
     echo "FAIL: $*"
     exit 1
 }
+
+# --- 1. A bad option: one line and status 2, before any window --------------
+echo "== bad option"
+status=0
+timeout 10 "$rotorfire" --seed -1 >"$artifacts/badoption.stdout" 2>"$artifacts/badoption.stderr" ||
+    status=$?
+[[ $status -eq 2 ]] || fail "bad option: exit status $status, expected 2"
+[[ ! -s $artifacts/badoption.stdout ]] || fail "bad option: the game wrote to standard output"
+[[ $(wc -l <"$artifacts/badoption.stderr") -eq 1 ]] ||
+    fail "bad option: not one line on standard error: $(cat "$artifacts/badoption.stderr")"
+grep -q -- "--seed.*'-1'.*try 'rotorfire --help'" "$artifacts/badoption.stderr" ||
+    fail "bad option: unexpected message: $(cat "$artifacts/badoption.stderr")"
+echo "message: $(cat "$artifacts/badoption.stderr")"
 
 # --- A private X server on the first free display --------------------------
 xvfb_session_start "$work" || case $? in
@@ -52,6 +75,8 @@ xvfb_session_start "$work" || case $? in
     *) fail "Xvfb gave no display number" ;;
 esac
 echo "Xvfb on display $DISPLAY"
+# No window may have opened for the bad option.
+if xdotool search --name '^Rotorfire$' >/dev/null 2>&1; then fail "bad option: a window opened"; fi
 
 # --- Helpers ---------------------------------------------------------------
 window=""
@@ -59,21 +84,25 @@ window_x=0
 window_y=0
 window_w=0
 window_h=0
+pictures=$work/pictures
+mkdir -p "$pictures"
 
 game_running() {
     [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null
 }
 
+# start_game NAME [OPTION...]: the game in its 640x400 window, with the keyboard focus.
 start_game() {
     local name=$1
+    shift
     xvfb_session_aim
-    "$rotorfire" >"$artifacts/$name.stdout" 2>"$artifacts/$name.stderr" &
+    XDG_PICTURES_DIR=$pictures "$rotorfire" "$@" >"$artifacts/$name.stdout" \
+        2>"$artifacts/$name.stderr" &
     game_pid=$!
     window=$(xvfb_session_window) || fail "$name: no window titled Rotorfire appeared"
     xvfb_session_geometry "$window" || fail "$name: the window vanished"
     [[ ${window_w}x$window_h == 640x400 ]] || fail "$name: the window is ${window_w}x$window_h, not 640x400"
-    # A no-op when the window opened where expected.
-    xdotool mousemove --window "$window" 160 120
+    xdotool windowfocus --sync "$window"
 }
 
 capture() {
@@ -89,15 +118,8 @@ examine() {
         --save "$artifacts/$name.png" "$@"
 }
 
-examine_quiet() {
-    local name=$1
-    shift
-    examine "$name" --quiet "$@" >/dev/null 2>&1
-}
-
-# Looks again and again, for up to $2 seconds, until the checks pass: scenery,
-# enemies and their fire can cover what a check looks at, and below 30 health
-# the helicopter shakes. Fails with the last look's findings.
+# Looks again and again, for up to $2 seconds, until the checks pass: scenery
+# can cover what a check looks at. Fails with the last look's findings.
 expect() {
     local name=$1 seconds=$2
     shift 2
@@ -114,34 +136,13 @@ expect() {
     done
 }
 
-# Taps KEY until the picture shows the state that CHECK tests: a tap may fall
-# between two samples (no toggle) or span two of them (toggled back), so each
-# tap's result is looked at before the next one. Status 1: the game ended.
-toggle_until() {
-    local key=$1 name=$2 check=$3 try pause
-    for try in $(seq 1 10); do
-        game_running || return 1
-        xvfb_session_tap "$window" "$key"
-        # The frame that saw the key is on screen ~60 ms later; look twice in
-        # case the machine is busy.
-        for pause in 0.2 0.3; do
-            sleep "$pause"
-            capture || fail "$name: no screenshot"
-            if examine_quiet "$name" "$check"; then
-                echo "$key: the $check check passed after $try tap(s)"
-                return 0
-            fi
-        done
-    done
-    fail "$name: $key pressed ten times, the $check check never passed (see $artifacts/$name.png)"
-}
-
-toggle() {
-    toggle_until "$@" || fail "$2: the game ended unexpectedly"
+# Holds KEY for MILLISECONDS in the game's window.
+hold() {
+    xdotool keydown --delay 0 "$1" sleep "$(awk -v ms="$2" 'BEGIN { print ms / 1000 }')" \
+        keyup --delay 0 "$1"
 }
 
 # Waits up to $2 seconds for the game to end; its exit status goes to $status.
-status=""
 wait_for_exit() {
     local name=$1 seconds=$2
     for _ in $(seq 1 $((seconds * 10))); do
@@ -161,6 +162,174 @@ expect_silent_exit() {
     [[ ! -s $artifacts/$name.stderr ]] || fail "$name: the game wrote to standard error: $(cat "$artifacts/$name.stderr")"
 }
 
+# A window manager coming or going moves the focus, which pauses the game.
+resume_if_paused() {
+    sleep 0.3
+    capture || fail "no screenshot"
+    if examine focus_moved --quiet paused >/dev/null 2>&1; then
+        hold p 100
+        sleep 0.2
+    fi
+}
+
+# The rows where the ground begins at the screen's left and right edges.
+tilt_rows() {
+    capture || fail "tilt: no screenshot"
+    examine "$1" tilt | sed -n 's/^tilt: ground from row \([0-9]*\) at the left edge, row \([0-9]*\) at the right edge$/\1 \2/p'
+}
+
+# Escape held across frames: the melt, then the summary over the last picture.
+end_game() {
+    local name=$1
+    hold Escape 200
+    expect "${name}_melt" 2 melt
+    expect "${name}_summary" 20 summary
+}
+
+# --- 2. The default front end ------------------------------------------------
+echo "== session"
+start_game session --seed "$calm_seed"
+
+echo "-- Enter: god mode with one press"
+hold Return 120
+expect god_mode 3 godmode status
+expect start 3 horizon status compass
+
+echo "-- H held from 80 to 330 ms toggles the map exactly once each time"
+shown=view
+for ms in 80 130 180 230 280 330; do
+    hold h "$ms"
+    sleep 0.3
+    if [[ $shown == view ]]; then shown=map; else shown=view; fi
+    check=$shown
+    [[ $shown == view ]] && check="view status"
+    # shellcheck disable=SC2086 # one or two check names
+    expect "h_${ms}ms" 1 $check
+    echo "H held $ms ms: the $shown"
+done
+
+echo "-- C hides the cockpit frame and shows it again"
+hold c 100
+expect no_cockpit 2 nocockpit status
+hold c 100
+expect cockpit 2 cockpit status
+
+echo "-- the captured mouse steers left and right alike"
+xdotool mousemove_relative -- -60 0
+sleep 0.4
+read -r left_l left_r < <(tilt_rows steer_left) || true
+xdotool mousemove_relative -- 120 0
+sleep 0.4
+read -r right_l right_r < <(tilt_rows steer_right) || true
+[[ -n ${left_l:-} && -n ${right_l:-} ]] || fail "steering: the horizon's ends could not be read"
+echo "stick left: ground from rows $left_l and $left_r; stick right: rows $right_l and $right_r"
+((left_l < 130 && left_r > 130)) || fail "steering left does not bank the horizon (rows $left_l, $left_r)"
+((left_l - right_r <= 2 && right_r - left_l <= 2 && left_r - right_l <= 2 && right_l - left_r <= 2)) ||
+    fail "steering: a move left and the same move right do not mirror each other"
+hold r 100
+expect recentred 2 horizon
+
+echo "-- P pauses: the picture dimmed with PAUZA, and still"
+hold p 100
+expect paused 2 paused
+cp "$work/screen.xwd" "$work/paused1.xwd"
+sleep 1
+capture || fail "paused: no screenshot"
+if ! cmp -s "$work/screen.xwd" "$work/paused1.xwd"; then
+    examine paused_later --quiet || true
+    cp "$work/paused1.xwd" "$work/screen.xwd"
+    examine paused_first --quiet || true
+    fail "paused: the picture moved within a second (see paused_first.png, paused_later.png)"
+fi
+echo "two screenshots a second apart are the same"
+hold p 100
+expect resumed 2 status
+
+echo "-- another window takes the focus: the game pauses, and stays paused on return"
+xlogo -geometry 100x100+0+0 &
+other_pid=$!
+other=$(timeout 10 xdotool search --sync --class xlogo | head -n 1) || fail "focus: no xlogo window"
+xdotool windowfocus --sync "$other"
+expect unfocused 3 paused
+xdotool windowfocus --sync "$window"
+sleep 0.3
+expect refocused 2 paused
+hold p 100
+expect resumed_again 2 status
+kill "$other_pid"
+other_pid=""
+
+echo "-- F11: fullscreen, letterboxed, and back"
+# Fullscreen is the window manager's to grant: one runs for this step only.
+openbox --sm-disable >"$artifacts/openbox.log" 2>&1 &
+other_pid=$!
+sleep 1
+xdotool windowfocus --sync "$window"
+resume_if_paused
+# wait_for_size W H: the window has that size within three seconds.
+wait_for_size() {
+    for _ in $(seq 1 30); do
+        xvfb_session_geometry "$window" || fail "fullscreen: the window vanished"
+        [[ ${window_w}x$window_h == "$1x$2" ]] && return 0
+        sleep 0.1
+    done
+    fail "fullscreen: the window is ${window_w}x$window_h, not $1x$2"
+}
+hold F11 100
+wait_for_size 1024 768
+expect fullscreen 3 bars status
+hold F11 100
+wait_for_size 640 400
+expect windowed 3 status
+kill "$other_pid"
+wait "$other_pid" 2>/dev/null || true
+other_pid=""
+sleep 0.5
+xvfb_session_geometry "$window" || fail "fullscreen: the window vanished"
+xdotool windowfocus --sync "$window"
+resume_if_paused
+
+echo "-- F12: a PNG of the window's picture (the map, which hardly moves)"
+hold h 100
+expect f12_map 2 map
+saved=0
+for try in 1 2 3 4 5; do
+    rm -f "$pictures"/*.png
+    capture || fail "F12: no screenshot"
+    cp "$work/screen.xwd" "$work/before.xwd"
+    hold F12 60
+    capture || fail "F12: no screenshot"
+    png=$(find "$pictures" -name 'rotorfire-*.png' | head -n 1)
+    [[ -n $png ]] || fail "F12: no rotorfire-*.png in the pictures folder"
+    [[ $(basename "$png") =~ ^rotorfire-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "F12: named $(basename "$png")"
+    if examine f12_after --quiet --equals-png "$png" >/dev/null ||
+        (cp "$work/before.xwd" "$work/screen.xwd" && examine f12_before --quiet --equals-png "$png" >/dev/null); then
+        echo "F12 wrote $(basename "$png"), equal to the window's picture (try $try)"
+        saved=1
+        break
+    fi
+done
+[[ $saved -eq 1 ]] || fail "F12: the PNG never equalled the window's picture"
+hold h 100
+expect after_f12 2 view status
+
+echo "-- Escape: the melt, the summary; Enter flies again"
+end_game first
+hold Return 100
+expect second_game 4 view status
+end_game second
+hold Escape 100
+wait_for_exit session 10
+expect_silent_exit session
+echo "Escape on the summary ended the game with status 0"
+
+# --- 3. The classic mouse in resized windows; closing the window -------------
+echo "== classic mouse"
+start_game classic --classic-mouse --seed "$calm_seed"
+xdotool mousemove --window "$window" 160 120
+hold Return 120
+expect classic_start 3 godmode horizon
+
 # Resizes the window (moved to the top left so that it stays on the screen)
 # and points the mouse where the letterboxed picture shows the neutral aim.
 resize() {
@@ -173,127 +342,42 @@ resize() {
     done
     [[ ${window_w}x$window_h == ${width}x$height ]] ||
         fail "$name: the window is ${window_w}x$window_h after resizing to ${width}x$height"
-    # The middle of window pixel (160, 120) of the 640x400 picture, scaled.
     local spot
     spot=$("$python" "$root/tests/platform/window_spot.py" "$width" "$height")
     # shellcheck disable=SC2086 # two numbers
     xdotool mousemove --window "$window" $spot
     echo "window resized to ${width}x$height, mouse at window pixel ${spot/ /, }"
 }
+resize wide 1000 500
+expect wide 6 bars status godmode horizon
+resize tall 700 700
+expect tall 6 bars status godmode horizon
 
-# --- 1. A session: god mode, start picture, cockpit, map, resizing, Escape ---
-# The world is new every run, and now and then the enemies shoot the
-# helicopter down within seconds, before god mode is on. Such a game is
-# stopped and a new one started.
-shot_down=0
-give_up_game() {
-    echo "the helicopter was shot down before god mode was on; starting a new game"
-    if game_running; then kill "$game_pid" 2>/dev/null || true; fi
-    wait "$game_pid" 2>/dev/null || true
-    game_pid=""
-    shot_down=1
-}
-
-# At the start the heading is 180 and the compass reads "--S--". Should the
-# helicopter have turned a little anyway (the pointer missed the first frame),
-# a half second's turn the other way brings the heading back.
-check_compass() {
-    local try reading
-    for try in 1 2 3 4 5; do
-        capture || fail "compass: no screenshot"
-        examine start compass >"$work/findings" 2>&1 || true
-        reading=$(sed -n 's/^compass reads //p' "$work/findings")
-        case $reading in
-            --S--)
-                echo "compass reads --S--"
-                return 0
-                ;;
-            ---S-) # heading 170 to 179: steer right
-                echo "compass reads ---S-, steering right"
-                xdotool mousemove --window "$window" 200 120 sleep 0.5 mousemove --window "$window" 160 120
-                ;;
-            -S---) # heading 190 to 199: steer left
-                echo "compass reads -S---, steering left"
-                xdotool mousemove --window "$window" 120 120 sleep 0.5 mousemove --window "$window" 160 120
-                ;;
-            *) cat "$work/findings" ;; # a stroke of light green across it
-        esac
-        sleep 0.2
-    done
-    fail "compass: it does not read --S-- (see $artifacts/start.png)"
-}
-
-session() {
-    shot_down=0
-    start_game session
-    # Enter toggles god mode; enemy fire would otherwise end the game (with
-    # the melt) within seconds.
-    if ! toggle_until Return god_mode godmode; then
-        give_up_game
-        return
-    fi
-
-    echo "-- the start: level horizon at neutral aim, status line, compass"
-    expect start 6 horizon status godmode
-    check_compass
-
-    echo "-- H shows the map and brings the view back"
-    toggle h map chart
-    expect map 3 map
-    toggle h view view
-    expect view 6 view status godmode
-
-    echo "-- C hides the cockpit frame and shows it again"
-    toggle c no_cockpit nocockpit
-    expect no_cockpit 3 nocockpit status
-    toggle c cockpit cockpit
-    expect cockpit 3 cockpit status
-
-    echo "-- resized windows keep the picture's shape, and the mouse its aim"
-    resize wide 1000 500
-    expect wide 6 bars status godmode horizon
-    resize tall 700 700
-    expect tall 6 bars status godmode horizon
-
-    echo "-- Escape: the red melt and a clean exit"
-    # Hold Escape across several frames; the curtain must follow at once.
-    xdotool windowfocus "$window" keydown Escape sleep 0.2 keyup Escape
-    local melt_seen=0 deadline
-    deadline=$(($(date +%s%N) + 1500000000))
-    while (($(date +%s%N) < deadline)); do
-        game_running || break
-        if capture && examine_quiet melt melt; then
-            examine melt melt
-            melt_seen=1
-            break
-        fi
-        sleep 0.05
-    done
-    [[ $melt_seen -eq 1 ]] || fail "escape: no red curtain at the top of the window within 1.5 s of Escape"
-    wait_for_exit session 20
-    expect_silent_exit session
-    echo "the game ended with status 0 after the melt"
-}
-
-echo "== session"
-for _ in 1 2 3; do
-    session
-    [[ $shot_down -eq 1 ]] || break
-done
-[[ $shot_down -eq 0 ]] || fail "session: shot down before god mode was on in three games running"
-
-# --- 2. Closing the window ends the game at once -----------------------------
-echo "== close"
-start_game close
-sleep 1
-if capture; then examine_quiet before_close status || true; fi
-# What a window manager sends for the close button: WM_DELETE_WINDOW.
 "$python" "$root/tests/platform/x11_close.py" "$window" || fail "close: could not send WM_DELETE_WINDOW"
-wait_for_exit close 10
-expect_silent_exit close
+wait_for_exit classic 10
+expect_silent_exit classic
 echo "the game ended with status 0 when its window was closed"
 
-# --- 3. No display: one line on standard error, status 1 ---------------------
+# --- 4. A seed gives the same world every time -------------------------------
+echo "== seeds"
+world_of() {
+    local name=$1 seed=$2
+    start_game "$name" --seed "$seed" --once
+    hold h 100
+    expect "$name" 3 map
+    examine "$name" houses | sed -n 's/^houses: //p' >"$work/$name.houses"
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+}
+world_of seed7 7
+world_of seed7_again 7
+world_of seed8 8
+cmp -s "$work/seed7.houses" "$work/seed7_again.houses" || fail "seeds: --seed 7 twice gave two worlds"
+cmp -s "$work/seed7.houses" "$work/seed8.houses" && fail "seeds: --seed 8 gave the world of --seed 7"
+echo "--seed 7 twice: the same houses on the map; --seed 8: others"
+
+# --- 5. No display: one line on standard error, status 1 ---------------------
 echo "== no display"
 status=0
 env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY timeout 20 "$rotorfire" \
