@@ -133,12 +133,13 @@ TEST_F(WeaponsTest, RadarScopeShowsTheLockRange) {
 }
 
 TEST_F(WeaponsTest, RadarDotShowsWhereTheEnemyLiesFromTheNose) {
+    RunWorldFrame();  // the first picture is never shown
     // Heading south, an enemy 1050 ahead and 350 to the west, which is on the right:
     // 3.5 pixels right of the centre and 10.5 above it.
-    PlaceEnemy(0, 5350, 3950, 20000);
+    BringInEnemy(0, 1050, 350, 20000);
     RunWorldFrame();
-    EXPECT_EQ(PixelAt(293, 159), 4);
-    EXPECT_EQ(CountColour(4, 270, 150, 310, 190), 1);
+    EXPECT_EQ(ShownPixelAt(293, 159), 4);
+    EXPECT_EQ(CountShownColour(4, 270, 150, 310, 190), 1);
 }
 
 struct ResolveCase {
@@ -168,33 +169,32 @@ TEST_F(WeaponsTest, LockOffTheDrawingSpaceIsDropped) {
 
 TEST_F(WeaponsTest, NearestCandidateOffScreenDropsTheLockEvenWithAnotherOnScreen) {
     game.lockRange = 2400;
-    PlaceEnemy(0, 4700, 4700, 3000);  // 424 away, far off to the side
-    PlaceEnemy(1, 5000, 4000, 3000);  // 1000 away, straight ahead
+    BringInEnemy(0, 300, -300, 3000);  // 424 away, far off to the side
+    BringInEnemy(1, 1000, 0, 3000);    // 1000 away, straight ahead
     RunWorldFrame();
     EXPECT_EQ(game.lockDistance, 2500);
     EXPECT_EQ(game.lockX, 160);
     EXPECT_EQ(game.lockY, 120);
     game.enemies[0].state = kDestroyed;
+    BringInEnemy(1, 1000, 0, 3000);  // the player has flown on
     RunWorldFrame();
     EXPECT_EQ(game.lockDistance, 1000);
     EXPECT_EQ(game.lockX, 160);
     EXPECT_EQ(game.lockY, 120);
 }
 
-// A house and an enemy whose anchors both lie on the crosshair at (160, 120), which
-// stays there: nothing is within the lock range of 200.
+// A house and an enemy whose anchors both lie in the crosshair's window at (160, 120),
+// where it stays: nothing is within the lock range of 200.
 class WeaponTimelineTest : public WeaponsTest {
 protected:
     void SetUp() override {
         WeaponsTest::SetUp();
-        game.pitchTerm = 10.0;
+        mouseY = 108;  // sightY 12: pitchTerm 10
         game.crossX = 160.0;
         game.crossY = 120.0;
         game.lockX = 160;
         game.lockY = 120;
         game.lockRange = 200;
-        PlaceAhead(0, House, 400).state = kDestroyed;       // anchor row 120 + 7.5
-        PlaceEnemy(0, 5000, 4750, 500).state = kDestroyed;  // 250 away, anchor row 120
     }
 
     // Fires in the first frame, brings both targets in at the given frame and reports
@@ -202,8 +202,8 @@ protected:
     void RunUntil(int32_t fireRequest, int frameOfTargets, bool& houseHit, bool& enemyHit) {
         for (int frame = 0; frame <= frameOfTargets; ++frame) {
             if (frame == frameOfTargets) {
-                game.scenery[0].state = kIntact;
-                game.enemies[0].state = kIntact;
+                BringInAhead(0, House, 400);   // anchor row about 120 + 7.5
+                BringInEnemy(0, 250, 0, 500);  // 2500 below the player: anchor row about 120
             }
             RunWorldFrame(frame == 0 ? fireRequest : 0);
         }
