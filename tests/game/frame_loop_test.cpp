@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "tests/game/game_fixture.h"
+#include "tests/support/frame_hash.h"
 
 namespace {
 
@@ -56,26 +57,23 @@ TEST_F(FrameLoop, NeutralAimShowsALevelHorizonOnRow130) {
     EXPECT_EQ(page[199 * 320 + 2], 2);
 }
 
-// Runs a scripted flight: turns, climbs, throttle, weapons and toggles.
+// Turns, climbs, throttle, weapons and toggles.
+void SetReplayInputs(int frame) {
+    headless::SetMouse(160 + (frame * 7) % 90 - 45, 120 + (frame * 3) % 40 - 20,
+                       frame % 17 == 0   ? 1
+                       : frame % 29 == 0 ? 2
+                                         : 0);
+    headless::SetKey(kVkA, frame % 5 == 0);
+    headless::SetKey(kVkC, frame == 40);
+}
+
+// Runs the scripted flight of 120 frames from a seed.
 uint64_t ScriptedFlightHash(uint32_t seed, GameState& game) {
     headless::Reset();
     headless::SetSeed(seed);
     headless::SetMouse(160, 120, 0);
     InitGame(game);
-    uint64_t hash = 1469598103934665603ull;
-    for (int frame = 0; frame < 120; ++frame) {
-        headless::SetMouse(160 + (frame * 7) % 90 - 45, 120 + (frame * 3) % 40 - 20,
-                           frame % 17 == 0   ? 1
-                           : frame % 29 == 0 ? 2
-                                             : 0);
-        headless::SetKey(kVkA, frame % 5 == 0);
-        headless::SetKey(kVkC, frame == 40);
-        RunFrame(game);
-        const uint8_t* page = headless::Page(game.shownPage);
-        for (int i = 0; i < 320 * 200; ++i)
-            hash = (hash ^ page[i]) * 1099511628211ull;
-    }
-    return hash;
+    return frame_hash::RunAndHashShownPages(game, 120, SetReplayInputs);
 }
 
 TEST(Replay, SameSeedAndInputsGiveIdenticalFramesAndState) {
