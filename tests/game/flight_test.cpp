@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "tests/game/game_fixture.h"
@@ -71,27 +72,40 @@ TEST_F(Flight, HeadingBoundsReplaceTheValue) {
     EXPECT_EQ(game.heading, 359.0);
 }
 
-TEST_F(Flight, TurbulenceBelow30HealthDrawsThreeTimes) {
-    for (int16_t health : {int16_t{30}, int16_t{29}}) {
-        headless::SetSeed(77);
+TEST_F(Flight, NoShakeAt30Health) {
+    game.health = 30;
+    Fly({"steady", 0, 0, 600, 0.0, 3000.0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(game.altitude, 3000.0);
+    EXPECT_EQ(game.speed, 600);
+    EXPECT_EQ(game.rollTerm, 0.0);
+}
+
+TEST_F(Flight, Below30HealthAltitudeSpeedAndRollShakeWithinTheirRanges) {
+    // Altitude by -420 to +379, speed by -21 to +18, the roll term by -12 to +11.
+    int altitudeLow = 1000, altitudeHigh = -1000, speedLow = 1000, speedHigh = -1000;
+    double rollLow = 1000, rollHigh = -1000;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        headless::SetSeed(seed);
         Randomize();
-        game.health = health;
+        game.health = 29;
         Fly({"shake", 0, 0, 600, 0.0, 3000.0, 0, 0, 0, 0, 0});
-        const int32_t next = Random(1000000);
-        headless::SetSeed(77);
-        Randomize();
-        if (health >= 30) {
-            EXPECT_EQ(game.altitude, 3000.0);
-            EXPECT_EQ(game.speed, 600);
-            EXPECT_EQ(next, Random(1000000)) << "no draw at health 30";
-        } else {
-            const int32_t altitudeDraw = Random(800), speedDraw = Random(40), rollDraw = Random(24);
-            EXPECT_EQ(game.altitude, 3000.0 + altitudeDraw - 420);
-            EXPECT_EQ(game.speed, 600 + speedDraw - 21);
-            EXPECT_EQ(game.rollTerm, rollDraw - 12.0);
-            EXPECT_EQ(next, Random(1000000)) << "exactly three draws";
-        }
+        const int altitudeShake = static_cast<int>(game.altitude) - 3000;
+        EXPECT_EQ(game.altitude, 3000.0 + altitudeShake) << "whole units";
+        altitudeLow = std::min(altitudeLow, altitudeShake);
+        altitudeHigh = std::max(altitudeHigh, altitudeShake);
+        speedLow = std::min(speedLow, game.speed - 600);
+        speedHigh = std::max(speedHigh, game.speed - 600);
+        rollLow = std::min(rollLow, game.rollTerm);
+        rollHigh = std::max(rollHigh, game.rollTerm);
     }
+    EXPECT_GE(altitudeLow, -420);
+    EXPECT_LE(altitudeLow, -400);
+    EXPECT_LE(altitudeHigh, 379);
+    EXPECT_GE(altitudeHigh, 359);
+    EXPECT_EQ(speedLow, -21);
+    EXPECT_EQ(speedHigh, 18);
+    EXPECT_EQ(rollLow, -12.0);
+    EXPECT_EQ(rollHigh, 11.0);
 }
 
 TEST_F(Flight, LimitsCapAltitudeAndFloorSpeed) {

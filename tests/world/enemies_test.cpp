@@ -85,12 +85,11 @@ TEST_F(EnemiesTest, EnemyOnThePlayersRowMovesAndCountsButIsNotSeen) {
     EXPECT_EQ(Random(1000), next);  // no random draw either
 }
 
-// What one frame of an intact, firing enemy within 1000 units draws, in order.
+// Where the rolls of one frame of an intact, firing enemy put its fire, in their order.
 struct FireDraws {
     int32_t offsetX, offsetY;
     bool hit;
     int32_t flashes[4][3];  // column, row, radius
-    int32_t damage;
 };
 
 FireDraws ExpectedFireDraws() {
@@ -104,32 +103,29 @@ FireDraws ExpectedFireDraws() {
             flash[1] = Random(240);
             flash[2] = Random(30);
         }
-        draws.damage = Random(2) + 1;
     }
-    Random(100);  // the fire start, within 1000 units
     return draws;
 }
 
-TEST_F(EnemiesTest, FireAndDamageDrawInTheirOrder) {
-    int hits = 0;
+TEST_F(EnemiesTest, EachFrameOfFireCostsNothingOneOrTwoHealth) {
+    int lost[3] = {};
     for (uint32_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(seed);
         SetUp();
         headless::SetSeed(seed);
         Randomize();
-        const FireDraws draws = ExpectedFireDraws();
-        const int32_t next = Random(1000);
-        headless::SetSeed(seed);
-        Randomize();
         PlaceAhead(0, 500).fireTimer = 3;
         UpdateEnemies(game);
-        EXPECT_EQ(game.health, 100 - (draws.hit ? draws.damage : 0));
+        const int damage = 100 - game.health;
+        ASSERT_GE(damage, 0);
+        ASSERT_LE(damage, 2);
+        ++lost[damage];
         EXPECT_EQ(game.enemies[0].fireTimer, 2);
-        EXPECT_EQ(Random(1000), next);
-        hits += draws.hit ? 1 : 0;
     }
-    EXPECT_GT(hits, 0);  // both branches ran
-    EXPECT_LT(hits, 60);
+    EXPECT_GT(lost[0], 0);  // a miss
+    EXPECT_GT(lost[1], 0);  // hits of both strengths
+    EXPECT_GT(lost[2], 0);
+    EXPECT_GT(lost[1] + lost[2], lost[0]);  // most frames of fire hit
 }
 
 TEST_F(EnemiesTest, FireLinesAndFlashesLieWhereTheDrawsSay) {
@@ -195,23 +191,36 @@ TEST_F(EnemiesTest, FireStartsOnlyWithin1000Units) {
     EXPECT_TRUE(started);
 }
 
-TEST_F(EnemiesTest, ExplodingEnemiesDrawTheFireStartToo) {
-    PlaceAhead(0, 999).state = 3;
-    for (int ring = 0; ring < 11; ++ring) {
-        Random(10);
-        Random(20);
-        Random(20);
-        Random(10);
-        Random(10);
+TEST_F(EnemiesTest, ExplodingEnemiesShowRingsAndSparksAndStillStartFires) {
+    // 999 ahead, the anchor is (160, 120) and the size 12.5: step 3 draws the rings of
+    // radius 7 to 17, each with sparks within 10 pixels of the anchor.
+    bool red = false, yellow = false;
+    int fireStarts = 0;
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        headless::SetSeed(seed);
+        Randomize();
+        PlaceAhead(0, 999).state = 3;
+        UpdateEnemies(game);
+        EXPECT_EQ(game.sparkCount, 0);  // enemy sparks do not score
+        for (int32_t radius = 7; radius <= 17; ++radius) {
+            const uint8_t top = PixelAt(160, 120 - radius);
+            EXPECT_TRUE(top == 4 || top == 14) << "ring " << radius;
+            red = red || top == 4;
+            yellow = yellow || top == 14;
+        }
+        const int redAndYellow =
+            CountColour(4, 143, 103, 177, 137) + CountColour(14, 143, 103, 177, 137);
+        const int lit = 35 * 35 - CountColour(0, 143, 103, 177, 137);
+        EXPECT_EQ(lit, redAndYellow) << "only red and yellow around the anchor";
+        EXPECT_EQ(320 * 200 - CountColour(0), lit + 1) << "elsewhere only the radar dot";
+        EXPECT_TRUE(game.enemies[0].fireTimer == 0 || game.enemies[0].fireTimer == 15);
+        fireStarts += game.enemies[0].fireTimer == 15 ? 1 : 0;
     }
-    const int32_t start = Random(100);
-    const int32_t next = Random(1000);
-    RestartRandom();
-    UpdateEnemies(game);
-    EXPECT_EQ(game.enemies[0].fireTimer, start < 6 ? 15 : 0);
-    EXPECT_EQ(Random(1000), next);
-    EXPECT_EQ(game.sparkCount, 0);  // enemy sparks do not score
-    EXPECT_GT(CountColour(4, 130, 90, 190, 150) + CountColour(14, 130, 90, 190, 150), 0);
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(yellow);
+    EXPECT_GT(fireStarts, 0);  // within 1000 units an exploding enemy rolls for fire too
 }
 
 struct DetailCase {

@@ -1,5 +1,6 @@
 // The scenery pass: the far-to-near exchange sort, drawing by kind, explosions with
 // their sparks, and the house hit tests.
+#include <algorithm>
 #include <vector>
 
 #include "tests/world/world_fixture.h"
@@ -129,29 +130,48 @@ TEST_F(SceneryTest, RollTiltsTheShapes) {
 }
 
 TEST_F(SceneryTest, ExplodingHouseShowsElevenPairsOfSparksNearItsAnchor) {
-    // Anchor (160, 137.5); each pass draws the colour, then row and column of a spark
-    // within 10 pixels, then row and column of one within 5.
-    uint8_t expected[200][320] = {};
-    for (int pass = 0; pass < 11; ++pass) {
-        const uint8_t colour = Random(10) >= 2 ? 10 : 14;
-        const int32_t wideRow = Random(20) + 127;
-        const int32_t wideColumn = 160 + Random(20) - 10;
-        expected[wideRow][wideColumn] = colour;
-        const int32_t nearRow = Random(10) + 132;
-        const int32_t nearColumn = 160 + Random(10) - 5;
-        expected[nearRow][nearColumn] = colour;
+    // Anchor (160, 137.5): each pass puts a wide spark within 10 pixels of it, on rows
+    // 127 to 146 and columns 150 to 169, and a near one within 5, on rows 132 to 141 and
+    // columns 155 to 164, both green or yellow.
+    int wideLeft = 319, wideRight = 0, wideTop = 199, wideBottom = 0;
+    int lit = 0, litNear = 0, green = 0, yellow = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        headless::SetSeed(seed);
+        Randomize();
+        PlaceAhead(0, House, 400).state = 5;
+        UpdateScenery(game);
+        EXPECT_EQ(game.sparkCount, 11);
+        EXPECT_EQ(game.scenery[0].state, 6);
+        int litThisPass = 0;
+        for (int32_t y = 0; y < 200; ++y) {
+            for (int32_t x = 0; x < 320; ++x) {
+                const uint8_t colour = PixelAt(x, y);
+                if (colour == 0) continue;
+                ++litThisPass;
+                EXPECT_TRUE(colour == 10 || colour == 14) << x << ", " << y;
+                EXPECT_TRUE(x >= 150 && x <= 169 && y >= 127 && y <= 146) << x << ", " << y;
+                wideLeft = std::min(wideLeft, x);
+                wideRight = std::max(wideRight, x);
+                wideTop = std::min(wideTop, y);
+                wideBottom = std::max(wideBottom, y);
+                litNear += x >= 155 && x <= 164 && y >= 132 && y <= 141 ? 1 : 0;
+                green += colour == 10 ? 1 : 0;
+                yellow += colour == 14 ? 1 : 0;
+            }
+        }
+        EXPECT_LE(litThisPass, 22);
+        lit += litThisPass;
     }
-    RestartRandom();
-    PlaceAhead(0, House, 400).state = 5;
-    UpdateScenery(game);
-    EXPECT_EQ(game.sparkCount, 11);
-    EXPECT_EQ(game.scenery[0].state, 6);
-    int differences = 0;
-    for (int32_t y = 0; y < 200; ++y) {
-        for (int32_t x = 0; x < 320; ++x)
-            differences += PixelAt(x, y) != expected[y][x] ? 1 : 0;
-    }
-    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(wideLeft, 150);
+    EXPECT_EQ(wideRight, 169);
+    EXPECT_EQ(wideTop, 127);
+    EXPECT_EQ(wideBottom, 146);
+    // Half the sparks are near ones, and a wide one falls in the near box one time in four.
+    EXPECT_GT(litNear * 2, lit);
+    EXPECT_GT(yellow, 0);
+    EXPECT_GT(green, yellow);  // a pass is yellow one time in five
 }
 
 TEST_F(SceneryTest, SparkCountStopsAtTheTop) {

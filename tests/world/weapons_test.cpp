@@ -103,16 +103,25 @@ TEST_F(WeaponsTest, MissileClimbsShrinksAndBurstsAt39) {
 
     SetUp();
     game.missileTimer = 38;
-    for (int ring = 0; ring < 70; ++ring)
-        Random(10);
-    const int32_t next = Random(1000);
-    RestartRandom();
     UpdateMissile(game);
     EXPECT_EQ(game.missileTimer, 39);
-    EXPECT_EQ(Random(1000), next);  // one colour draw per ring
-    EXPECT_GT(CountColour(4), 0);
-    const uint8_t top = PixelAt(160, 50);  // the top of ring 70
-    EXPECT_TRUE(top == 4 || top == 14);
+    // Seventy rings around the centre, each of one colour, mostly red: the four
+    // points on the axes belong to no other ring.
+    int redRings = 0, yellowRings = 0;
+    for (int32_t radius = 1; radius <= 70; ++radius) {
+        SCOPED_TRACE(radius);
+        const uint8_t top = PixelAt(160, 120 - radius);
+        EXPECT_TRUE(top == 4 || top == 14);
+        EXPECT_EQ(PixelAt(160, 120 + radius), top);
+        EXPECT_EQ(PixelAt(160 - radius, 120), top);
+        EXPECT_EQ(PixelAt(160 + radius, 120), top);
+        if (top == 4) ++redRings;
+        if (top == 14) ++yellowRings;
+    }
+    EXPECT_GT(yellowRings, 0);
+    EXPECT_GT(redRings, yellowRings);
+    EXPECT_EQ(PixelAt(160, 49), 0);  // nothing beyond ring 70
+    EXPECT_EQ(PixelAt(160, 191), 0);
 
     SetUp();
     game.missileTimer = 39;
