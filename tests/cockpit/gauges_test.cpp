@@ -55,16 +55,25 @@ TEST_F(CockpitOverlayTest, AltitudeGaugeBarRisesOneRowPer200Units) {
         double altitude;
         int barTop, barBottom;
     } cases[] = {
-        {3000, 170, 185},  // the start height
-        {24500, 62, 185},  // the ceiling: 62.5 truncated
-        {25000, 60, 185},  // before the limits apply: one row below the outline's top
-        {200, 184, 185},   // up to 200 the bar is two rows
-        {0.5, 184, 185},   //
-        {0, 185, 185},     // it never disappears
-        {-1, 185, 185},    // 185.005 truncated
-        {-200, 185, 186},  // below zero it runs downward, over the outline's bottom row
-        {-450, 185, 187},  // 187.25 truncated
-        {20099, 84, 185},  // 84.505 truncated
+        // The start height.
+        {.altitude = 3000, .barTop = 170, .barBottom = 185},
+        // The ceiling: 62.5 truncated.
+        {.altitude = 24500, .barTop = 62, .barBottom = 185},
+        // Before the limits apply: one row below the outline's top.
+        {.altitude = 25000, .barTop = 60, .barBottom = 185},
+        // Up to 200 the bar is two rows.
+        {.altitude = 200, .barTop = 184, .barBottom = 185},
+        {.altitude = 0.5, .barTop = 184, .barBottom = 185},
+        // It never disappears.
+        {.altitude = 0, .barTop = 185, .barBottom = 185},
+        // 185.005 truncated.
+        {.altitude = -1, .barTop = 185, .barBottom = 185},
+        // Below zero it runs downward, over the outline's bottom row.
+        {.altitude = -200, .barTop = 185, .barBottom = 186},
+        // 187.25 truncated.
+        {.altitude = -450, .barTop = 185, .barBottom = 187},
+        // 84.505 truncated.
+        {.altitude = 20099, .barTop = 84, .barBottom = 185},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "altitude " << c.altitude);
@@ -82,8 +91,10 @@ struct Segment {
 // The dashboard edges and the window posts, all steeper than 45 degrees; the
 // two dashboard tops are the level rows 140 and 145.
 constexpr Segment kSlanted[] = {
-    {20, 240, 100, 140}, {220, 140, 300, 240}, {30, 240, 105, 145}, {215, 145, 290, 240},
-    {100, 140, 40, 0},   {105, 140, 50, 0},    {215, 140, 270, 0},  {220, 140, 280, 0},
+    {.x1 = 20, .y1 = 240, .x2 = 100, .y2 = 140}, {.x1 = 220, .y1 = 140, .x2 = 300, .y2 = 240},
+    {.x1 = 30, .y1 = 240, .x2 = 105, .y2 = 145}, {.x1 = 215, .y1 = 145, .x2 = 290, .y2 = 240},
+    {.x1 = 100, .y1 = 140, .x2 = 40, .y2 = 0},   {.x1 = 105, .y1 = 140, .x2 = 50, .y2 = 0},
+    {.x1 = 215, .y1 = 140, .x2 = 270, .y2 = 0},  {.x1 = 220, .y1 = 140, .x2 = 280, .y2 = 0},
 };
 
 double ColumnAt(const Segment& s, int y) {

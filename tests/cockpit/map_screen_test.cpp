@@ -46,12 +46,20 @@ TEST(MapPointTest, WorldSquareMapsOntoTheChart) {
         double wx, wy;
         int column, row;
     } cases[] = {
-        {0, 0, 210, 150},                                 // lower right corner
-        {9999, 9999, 110, 50},                            // 110.01 and 50.01
-        {10000, 10000, 110, 50}, {5000, 5000, 160, 100},  // the centre
-        {50, 0, 209, 150},                                // 209.5 truncated
-        {0, 50, 210, 149},       {150, 9950, 208, 50},    // 208.5 and 50.5
-        {10002, 10002, 109, 49},                          // a wrapped enemy just beyond the edge
+        // Lower right corner.
+        {.wx = 0, .wy = 0, .column = 210, .row = 150},
+        // 110.01 and 50.01
+        {.wx = 9999, .wy = 9999, .column = 110, .row = 50},
+        {.wx = 10000, .wy = 10000, .column = 110, .row = 50},
+        // The centre.
+        {.wx = 5000, .wy = 5000, .column = 160, .row = 100},
+        // 209.5 truncated.
+        {.wx = 50, .wy = 0, .column = 209, .row = 150},
+        {.wx = 0, .wy = 50, .column = 210, .row = 149},
+        // 208.5 and 50.5
+        {.wx = 150, .wy = 9950, .column = 208, .row = 50},
+        // A wrapped enemy just beyond the edge.
+        {.wx = 10002, .wy = 10002, .column = 109, .row = 49},
     };
     for (const Case& c : cases) {
         MapCell cell = MapPoint(c.wx, c.wy);
@@ -76,9 +84,13 @@ TEST_F(MapScreenTest, StartPictureHidesEverythingDrawnBefore) {
     struct Label {
         int x, y;
         std::string_view text;
-    } labels[] = {{52, 13, "Obiect"}, {52, 36, "Inamic"},   {35, 60, "Tu"},
-                  {159, 8, "HARTA"},  {159, 16, "~~~~~~~"}, {159, 40, "Nord"},
-                  {159, 165, "Sud"},  {234, 100, "Est"},    {84, 100, "Vest"}};
+    } labels[] = {
+        {.x = 52, .y = 13, .text = "Obiect"},   {.x = 52, .y = 36, .text = "Inamic"},
+        {.x = 35, .y = 60, .text = "Tu"},       {.x = 159, .y = 8, .text = "HARTA"},
+        {.x = 159, .y = 16, .text = "~~~~~~~"}, {.x = 159, .y = 40, .text = "Nord"},
+        {.x = 159, .y = 165, .text = "Sud"},    {.x = 234, .y = 100, .text = "Est"},
+        {.x = 84, .y = 100, .text = "Vest"},
+    };
     for (const Label& label : labels)
         OutTextXY(label.x, label.y, label.text);
     SetActivePage(0);
@@ -186,12 +198,59 @@ TEST_F(MapScreenTest, PlayerPlusTruncatesAfterTheArms) {
         int left, right, row;     // the level arm
         int column, top, bottom;  // the upright arm
     } cases[] = {
-        {5000, 5000, 155, 165, 100, 160, 95, 105},
-        {4950, 5000, 155, 165, 100, 160, 95, 105},  // P = 160.5
-        {5050, 5000, 154, 164, 100, 159, 95, 105},  // P = 159.5: 154.5 and 164.5 truncated
-        {5000, 5050, 155, 165, 99, 160, 94, 104},   // Q = 99.5
-        {-3000, 13000, 235, 245, 20, 240, 15, 25},  // outside the world, off the chart
-        {21050, 5000, -5, 4, 100, 0, 95, 105},      // P = -0.5: the right arm ends at 4.5
+        {.posX = 5000,
+         .posY = 5000,
+         .left = 155,
+         .right = 165,
+         .row = 100,
+         .column = 160,
+         .top = 95,
+         .bottom = 105},
+        // P = 160.5
+        {.posX = 4950,
+         .posY = 5000,
+         .left = 155,
+         .right = 165,
+         .row = 100,
+         .column = 160,
+         .top = 95,
+         .bottom = 105},
+        // P = 159.5: 154.5 and 164.5 truncated.
+        {.posX = 5050,
+         .posY = 5000,
+         .left = 154,
+         .right = 164,
+         .row = 100,
+         .column = 159,
+         .top = 95,
+         .bottom = 105},
+        // Q = 99.5
+        {.posX = 5000,
+         .posY = 5050,
+         .left = 155,
+         .right = 165,
+         .row = 99,
+         .column = 160,
+         .top = 94,
+         .bottom = 104},
+        // Outside the world, off the chart.
+        {.posX = -3000,
+         .posY = 13000,
+         .left = 235,
+         .right = 245,
+         .row = 20,
+         .column = 240,
+         .top = 15,
+         .bottom = 25},
+        // P = -0.5: the right arm ends at 4.5
+        {.posX = 21050,
+         .posY = 5000,
+         .left = -5,
+         .right = 4,
+         .row = 100,
+         .column = 0,
+         .top = 95,
+         .bottom = 105},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "position " << c.posX << ", " << c.posY);

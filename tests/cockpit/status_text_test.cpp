@@ -117,12 +117,18 @@ TEST_F(StatusTextTest, RealsRoundHalvesAwayFromZero) {
         double altitude;
         std::string_view speedText, heightText;
     } cases[] = {
-        {625, 3000, " 313", "  30"},    // 312.5 goes up
-        {10, 3000, "   5", "  30"},     // the slowest the limits allow
-        {600, 1, " 300", "   0"},       // 0.01 m
-        {600, 150, " 300", "   2"},     // 1.5 goes up
-        {600, 149.99, " 300", "   1"},  // just under a half
-        {2000, 24500, "1000", " 245"},  // the top of both ranges
+        // 312.5 goes up.
+        {.speed = 625, .altitude = 3000, .speedText = " 313", .heightText = "  30"},
+        // The slowest the limits allow.
+        {.speed = 10, .altitude = 3000, .speedText = "   5", .heightText = "  30"},
+        // 0.01 m.
+        {.speed = 600, .altitude = 1, .speedText = " 300", .heightText = "   0"},
+        // 1.5 goes up.
+        {.speed = 600, .altitude = 150, .speedText = " 300", .heightText = "   2"},
+        // Just under a half.
+        {.speed = 600, .altitude = 149.99, .speedText = " 300", .heightText = "   1"},
+        // The top of both ranges.
+        {.speed = 2000, .altitude = 24500, .speedText = "1000", .heightText = " 245"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " altitude " << c.altitude);
@@ -142,11 +148,27 @@ TEST_F(StatusTextTest, NumbersLongerThanTheirPlacesAreNotCut) {
         double altitude;
         std::string_view line;
     } cases[] = {
-        {-15, 100, 3000, "RAI:-15|PAGUBE:  0%|V: 300Km/h|H:  30m"},
-        {-5, 100, 3000, "RAI:-5|PAGUBE:  0%|V: 300Km/h|H:  30m"},
-        {10, -1000, 3000, "RAI:10|PAGUBE:1100%|V: 300Km/h|H:  30m"},
-        {10, 250, 3000, "RAI:10|PAGUBE:150%|V: 300Km/h|H:  30m"},  // damage is |100 - health|
-        {10, 100, 1234567, "RAI:10|PAGUBE:  0%|V: 300Km/h|H:12346m"},
+        {.enemiesLeft = -15,
+         .health = 100,
+         .altitude = 3000,
+         .line = "RAI:-15|PAGUBE:  0%|V: 300Km/h|H:  30m"},
+        {.enemiesLeft = -5,
+         .health = 100,
+         .altitude = 3000,
+         .line = "RAI:-5|PAGUBE:  0%|V: 300Km/h|H:  30m"},
+        {.enemiesLeft = 10,
+         .health = -1000,
+         .altitude = 3000,
+         .line = "RAI:10|PAGUBE:1100%|V: 300Km/h|H:  30m"},
+        // Damage is |100 - health|.
+        {.enemiesLeft = 10,
+         .health = 250,
+         .altitude = 3000,
+         .line = "RAI:10|PAGUBE:150%|V: 300Km/h|H:  30m"},
+        {.enemiesLeft = 10,
+         .health = 100,
+         .altitude = 1234567,
+         .line = "RAI:10|PAGUBE:  0%|V: 300Km/h|H:12346m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -171,15 +193,24 @@ TEST_F(StatusTextTest, ScoreFollowsKillsShotsAndSparks) {
     struct Case {
         int16_t enemiesLeft, missileShots, gunShots, sparkCount, score;
     } cases[] = {
-        {10, 0, 0, 0, 0},         // nothing yet
-        {9, 1, 0, 0, 166},        // one kill, one missile: 1000 / 6
-        {0, 0, 10, 0, 909},       // ten kills, ten bursts: 10000 / 11
-        {0, 0, 10, 15, 909},      // fifteen sparks add nothing
-        {0, 0, 10, 16, 910},      // sixteen add one
-        {9, 24, 4, 0, 7},         // W = 125: the extended quotient falls short of 8
-        {0, 0, 0, 0, 10000},      // every enemy without a shot
-        {0, 0, 0, 32767, 12047},  // the most the score can reach
-        {10, 0, 0, 100, 6},       // sparks alone
+        // Nothing yet.
+        {.enemiesLeft = 10, .missileShots = 0, .gunShots = 0, .sparkCount = 0, .score = 0},
+        // One kill, one missile: 1000 / 6
+        {.enemiesLeft = 9, .missileShots = 1, .gunShots = 0, .sparkCount = 0, .score = 166},
+        // Ten kills, ten bursts: 10000 / 11
+        {.enemiesLeft = 0, .missileShots = 0, .gunShots = 10, .sparkCount = 0, .score = 909},
+        // Fifteen sparks add nothing.
+        {.enemiesLeft = 0, .missileShots = 0, .gunShots = 10, .sparkCount = 15, .score = 909},
+        // Sixteen add one.
+        {.enemiesLeft = 0, .missileShots = 0, .gunShots = 10, .sparkCount = 16, .score = 910},
+        // W = 125: the extended quotient falls short of 8
+        {.enemiesLeft = 9, .missileShots = 24, .gunShots = 4, .sparkCount = 0, .score = 7},
+        // Every enemy without a shot.
+        {.enemiesLeft = 0, .missileShots = 0, .gunShots = 0, .sparkCount = 0, .score = 10000},
+        // The most the score can reach.
+        {.enemiesLeft = 0, .missileShots = 0, .gunShots = 0, .sparkCount = 32767, .score = 12047},
+        // Sparks alone.
+        {.enemiesLeft = 10, .missileShots = 0, .gunShots = 0, .sparkCount = 100, .score = 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -200,8 +231,16 @@ TEST_F(StatusTextTest, ScoreLineShowsTheScoreInFivePlaces) {
         int16_t enemiesLeft, missileShots, sparkCount;
         std::string_view line, places;
     } cases[] = {
-        {9, 1, 0, "SCOR:  166", "  166"},
-        {0, 0, 32767, "SCOR:12047", "12047"},
+        {.enemiesLeft = 9,
+         .missileShots = 1,
+         .sparkCount = 0,
+         .line = "SCOR:  166",
+         .places = "  166"},
+        {.enemiesLeft = 0,
+         .missileShots = 0,
+         .sparkCount = 32767,
+         .line = "SCOR:12047",
+         .places = "12047"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

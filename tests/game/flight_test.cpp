@@ -30,19 +30,95 @@ protected:
 TEST_F(Flight, OneUpdate) {
     const FlightCase cases[] = {
         // Centre aim: no turn, no climb; south lowers posY by 8 and drifts east by 1.
-        {"centre south", 0, 0, 600, 180.0, 3000.0, 180.0, 3000.0, 4999.0, 4992.0, 600},
-        {"centre north", 0, 0, 600, 0.0, 3000.0, 0.0, 3000.0, 5000.0, 5007.0, 600},
-        {"full up at 2000 descends 100", 0, 100, 2000, 0.0, 3000.0, 0.0, 2900.0, 5000.0, 5025.0,
-         2000},
-        {"full down at 2000 climbs 100", 0, -100, 2000, 0.0, 3000.0, 0.0, 3100.0, 5000.0, 5025.0,
-         2000},
-        {"speed 10 sinks 45", 0, 0, 10, 0.0, 3000.0, 0.0, 2955.0, 5000.0, 5000.0, 10},
-        {"speed 10 best climb", 0, -100, 10, 0.0, 3000.0, 0.0, 2955.5, 5000.0, 5000.0, 10},
+        {.name = "centre south",
+         .sightX = 0,
+         .sightY = 0,
+         .speed = 600,
+         .heading = 180.0,
+         .altitude = 3000.0,
+         .headingAfter = 180.0,
+         .altitudeAfter = 3000.0,
+         .posXAfter = 4999.0,
+         .posYAfter = 4992.0,
+         .speedAfter = 600},
+        {.name = "centre north",
+         .sightX = 0,
+         .sightY = 0,
+         .speed = 600,
+         .heading = 0.0,
+         .altitude = 3000.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 3000.0,
+         .posXAfter = 5000.0,
+         .posYAfter = 5007.0,
+         .speedAfter = 600},
+        {.name = "full up at 2000 descends 100",
+         .sightX = 0,
+         .sightY = 100,
+         .speed = 2000,
+         .heading = 0.0,
+         .altitude = 3000.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 2900.0,
+         .posXAfter = 5000.0,
+         .posYAfter = 5025.0,
+         .speedAfter = 2000},
+        {.name = "full down at 2000 climbs 100",
+         .sightX = 0,
+         .sightY = -100,
+         .speed = 2000,
+         .heading = 0.0,
+         .altitude = 3000.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 3100.0,
+         .posXAfter = 5000.0,
+         .posYAfter = 5025.0,
+         .speedAfter = 2000},
+        {.name = "speed 10 sinks 45",
+         .sightX = 0,
+         .sightY = 0,
+         .speed = 10,
+         .heading = 0.0,
+         .altitude = 3000.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 2955.0,
+         .posXAfter = 5000.0,
+         .posYAfter = 5000.0,
+         .speedAfter = 10},
+        {.name = "speed 10 best climb",
+         .sightX = 0,
+         .sightY = -100,
+         .speed = 10,
+         .heading = 0.0,
+         .altitude = 3000.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 2955.5,
+         .posXAfter = 5000.0,
+         .posYAfter = 5000.0,
+         .speedAfter = 10},
         // The tiny sine times 0.125 is below the precision of 5000: no drift here.
-        {"speed 10 south still moves", 0, 0, 10, 180.0, 3000.0, 180.0, 3000.0 - 45, 5000.0, 4999.0,
-         10},
-        {"above the ceiling zeroes the speed", 0, -100, 2000, 0.0, 24950.0, 0.0, 25000.0, 5000.0,
-         5025.0, 0},
+        {.name = "speed 10 south still moves",
+         .sightX = 0,
+         .sightY = 0,
+         .speed = 10,
+         .heading = 180.0,
+         .altitude = 3000.0,
+         .headingAfter = 180.0,
+         .altitudeAfter = 3000.0 - 45,
+         .posXAfter = 5000.0,
+         .posYAfter = 4999.0,
+         .speedAfter = 10},
+        {.name = "above the ceiling zeroes the speed",
+         .sightX = 0,
+         .sightY = -100,
+         .speed = 2000,
+         .heading = 0.0,
+         .altitude = 24950.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 25000.0,
+         .posXAfter = 5000.0,
+         .posYAfter = 5025.0,
+         .speedAfter = 0},
     };
     for (const FlightCase& c : cases) {
         Fly(c);
@@ -115,10 +191,12 @@ TEST_F(Flight, LimitsCapAltitudeAndFloorSpeed) {
         double altitudeAfter;
         int16_t speedAfter;
     };
-    const Case cases[] = {{24999.0, 600, 24500.0, 600},
-                          {24500.0, 9, 24500.0, 10},
-                          {3000.0, 0, 3000.0, 10},
-                          {3000.0, 2100, 3000.0, 2100}};
+    const Case cases[] = {
+        {.altitude = 24999.0, .speed = 600, .altitudeAfter = 24500.0, .speedAfter = 600},
+        {.altitude = 24500.0, .speed = 9, .altitudeAfter = 24500.0, .speedAfter = 10},
+        {.altitude = 3000.0, .speed = 0, .altitudeAfter = 3000.0, .speedAfter = 10},
+        {.altitude = 3000.0, .speed = 2100, .altitudeAfter = 3000.0, .speedAfter = 2100},
+    };
     for (const Case& c : cases) {
         game.altitude = c.altitude;
         game.speed = c.speed;
@@ -134,15 +212,15 @@ TEST_F(Flight, BoundaryMessages) {
         const char* message;
     };
     const Case cases[] = {
-        {1000, 5000, ""},
-        {999, 5000, "MERGI LA VEST"},
-        {9000, 5000, ""},
-        {9001, 5000, "MERGI LA EST"},
-        {5000, 999, "MERGI LA NORD"},
-        {5000, 9001, "MERGI LA SUD"},
-        {500, 500, "MERGI LA VEST"},
-        {9500, 200, "MERGI LA EST"},
-        {5000, 5000, ""},
+        {.posX = 1000, .posY = 5000, .message = ""},
+        {.posX = 999, .posY = 5000, .message = "MERGI LA VEST"},
+        {.posX = 9000, .posY = 5000, .message = ""},
+        {.posX = 9001, .posY = 5000, .message = "MERGI LA EST"},
+        {.posX = 5000, .posY = 999, .message = "MERGI LA NORD"},
+        {.posX = 5000, .posY = 9001, .message = "MERGI LA SUD"},
+        {.posX = 500, .posY = 500, .message = "MERGI LA VEST"},
+        {.posX = 9500, .posY = 200, .message = "MERGI LA EST"},
+        {.posX = 5000, .posY = 5000, .message = ""},
     };
     for (const Case& c : cases) {
         game.posX = c.posX;
@@ -157,9 +235,13 @@ TEST_F(Flight, CompassWindows) {
         double heading;
         const char* window;
     };
-    const Case cases[] = {{0.0, "--N--"},   {9.99, "--N--"},  {45.0, "--NE-"},
-                          {90.0, "--E--"},  {180.0, "--S--"}, {189.9, "--S--"},
-                          {270.0, "--V--"}, {350.0, "---N-"}, {359.0, "---N-"}};
+    const Case cases[] = {
+        {.heading = 0.0, .window = "--N--"},   {.heading = 9.99, .window = "--N--"},
+        {.heading = 45.0, .window = "--NE-"},  {.heading = 90.0, .window = "--E--"},
+        {.heading = 180.0, .window = "--S--"}, {.heading = 189.9, .window = "--S--"},
+        {.heading = 270.0, .window = "--V--"}, {.heading = 350.0, .window = "---N-"},
+        {.heading = 359.0, .window = "---N-"},
+    };
     for (const Case& c : cases) {
         game.heading = c.heading;
         UpdateCompassText(game);

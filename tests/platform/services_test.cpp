@@ -117,11 +117,15 @@ TEST(PaletteTest, EntriesBeyondSixteenFollowTheDefaultPalette) {
         uint32_t rgb;
     };
     const Entry entries[] = {
-        {16, 0x000000},  {17, 0x141414}, {23, 0x606060},  {31, 0xFCFCFC},   // greys
-        {32, 0x0000FC},  {36, 0xFC00FC}, {40, 0xFC0000},  {44, 0xFCFC00},   // bright wheel
-        {48, 0x00FC00},  {52, 0x00FCFC}, {55, 0x0040FC},  {56, 0x7C7CFC},   //
-        {64, 0xFC7C7C},  {80, 0xB4B4FC}, {104, 0x000070}, {176, 0x000040},  // paler, darker
-        {247, 0x2C3040},
+        {.index = 16, .rgb = 0x000000},  {.index = 17, .rgb = 0x141414},
+        {.index = 23, .rgb = 0x606060},  {.index = 31, .rgb = 0xFCFCFC},  // greys
+        {.index = 32, .rgb = 0x0000FC},  {.index = 36, .rgb = 0xFC00FC},
+        {.index = 40, .rgb = 0xFC0000},  {.index = 44, .rgb = 0xFCFC00},  // bright wheel
+        {.index = 48, .rgb = 0x00FC00},  {.index = 52, .rgb = 0x00FCFC},
+        {.index = 55, .rgb = 0x0040FC},  {.index = 56, .rgb = 0x7C7CFC},
+        {.index = 64, .rgb = 0xFC7C7C},  {.index = 80, .rgb = 0xB4B4FC},
+        {.index = 104, .rgb = 0x000070}, {.index = 176, .rgb = 0x000040},  // paler, darker
+        {.index = 247, .rgb = 0x2C3040},
     };
     for (const Entry& e : entries)
         EXPECT_EQ(Rgb(e.index), e.rgb) << "entry " << int{e.index};

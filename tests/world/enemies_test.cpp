@@ -23,11 +23,20 @@ struct WrapCase {
 TEST_F(EnemiesTest, MotionTruncatesTheNewPositionAndWrapsAtTheEdges) {
     // The sum is truncated, so a step lands on the floor for positive results.
     const WrapCase cases[] = {
-        {11, 6, 3000, 1, 3000},       {11, 5, 3000, 10000, 3000},  // 0.0005 truncates to 0
-        {11, 4, 3000, 10000, 3000},                                // -0.9995 truncates to 0 as well
-        {11, 3, 3000, 10001, 3000},   {11, 2, 3000, 10002, 3000},  // |10000 - -2|, past the edge
-        {8, 9996, 3000, 10000, 2999}, {8, 9997, 3000, 1, 2999},   {8, 10004, 3000, 8, 2999},
-        {-3, 3000, 6, 2999, 1},       {-3, 3000, 5, 2999, 10000}, {-3, 3000, 3, 2999, 10001},
+        {.phase = 11, .x = 6, .y = 3000, .xAfter = 1, .yAfter = 3000},
+        // 0.0005 truncates to 0
+        {.phase = 11, .x = 5, .y = 3000, .xAfter = 10000, .yAfter = 3000},
+        // -0.9995 truncates to 0 as well.
+        {.phase = 11, .x = 4, .y = 3000, .xAfter = 10000, .yAfter = 3000},
+        {.phase = 11, .x = 3, .y = 3000, .xAfter = 10001, .yAfter = 3000},
+        // |10000 - -2|, past the edge.
+        {.phase = 11, .x = 2, .y = 3000, .xAfter = 10002, .yAfter = 3000},
+        {.phase = 8, .x = 9996, .y = 3000, .xAfter = 10000, .yAfter = 2999},
+        {.phase = 8, .x = 9997, .y = 3000, .xAfter = 1, .yAfter = 2999},
+        {.phase = 8, .x = 10004, .y = 3000, .xAfter = 8, .yAfter = 2999},
+        {.phase = -3, .x = 3000, .y = 6, .xAfter = 2999, .yAfter = 1},
+        {.phase = -3, .x = 3000, .y = 5, .xAfter = 2999, .yAfter = 10000},
+        {.phase = -3, .x = 3000, .y = 3, .xAfter = 2999, .yAfter = 10001},
     };
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "phase " << c.phase << " at " << c.x << ", " << c.y);
@@ -231,11 +240,11 @@ struct DetailCase {
 
 TEST_F(EnemiesTest, NearerHelicoptersShowMoreDetail) {
     const DetailCase cases[] = {
-        {1300, false, false},  // size 8.75
-        {1200, true, false},   // 10
-        {900, true, false},    // 13.75
-        {800, true, true},     // 15
-        {700, true, true},     // 16.25
+        {.distance = 1300, .shadow = false, .highlight = false},  // size 8.75
+        {.distance = 1200, .shadow = true, .highlight = false},   // 10
+        {.distance = 900, .shadow = true, .highlight = false},    // 13.75
+        {.distance = 800, .shadow = true, .highlight = true},     // 15
+        {.distance = 700, .shadow = true, .highlight = true},     // 16.25
     };
     for (const DetailCase& c : cases) {
         SCOPED_TRACE(c.distance);
@@ -293,13 +302,55 @@ struct EnemyWindowCase {
 TEST_F(EnemiesTest, GunHitsUnderTheCrosshairAndTheMissileInItsBox) {
     // At 400 units straight ahead the anchor is (160, 122.5) and the window half-size 10.
     const EnemyWindowCase cases[] = {
-        {"under the crosshair, no shot", 160, 122.5, 0, 0, 0, 1},
-        {"gun", 160, 122.5, 1, 0, 2, 1},
-        {"gun, row on the edge", 160, 112.5, 2, 0, 0, 0},
-        {"gun, row just inside", 160, 112.6, 2, 0, 2, 1},
-        {"gun, crosshair elsewhere", 40, 40, 1, 0, 0, 0},
-        {"missile before its burst", 40, 40, 0, 38, 0, 0},
-        {"missile burst", 40, 40, 0, 39, 2, 0},
+        {.name = "under the crosshair, no shot",
+         .crossX = 160,
+         .crossY = 122.5,
+         .gunTimer = 0,
+         .missileTimer = 0,
+         .stateAfter = 0,
+         .inSight = 1},
+        {.name = "gun",
+         .crossX = 160,
+         .crossY = 122.5,
+         .gunTimer = 1,
+         .missileTimer = 0,
+         .stateAfter = 2,
+         .inSight = 1},
+        {.name = "gun, row on the edge",
+         .crossX = 160,
+         .crossY = 112.5,
+         .gunTimer = 2,
+         .missileTimer = 0,
+         .stateAfter = 0,
+         .inSight = 0},
+        {.name = "gun, row just inside",
+         .crossX = 160,
+         .crossY = 112.6,
+         .gunTimer = 2,
+         .missileTimer = 0,
+         .stateAfter = 2,
+         .inSight = 1},
+        {.name = "gun, crosshair elsewhere",
+         .crossX = 40,
+         .crossY = 40,
+         .gunTimer = 1,
+         .missileTimer = 0,
+         .stateAfter = 0,
+         .inSight = 0},
+        {.name = "missile before its burst",
+         .crossX = 40,
+         .crossY = 40,
+         .gunTimer = 0,
+         .missileTimer = 38,
+         .stateAfter = 0,
+         .inSight = 0},
+        {.name = "missile burst",
+         .crossX = 40,
+         .crossY = 40,
+         .gunTimer = 0,
+         .missileTimer = 39,
+         .stateAfter = 2,
+         .inSight = 0},
     };
     for (const EnemyWindowCase& c : cases) {
         SCOPED_TRACE(c.name);

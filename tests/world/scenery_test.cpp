@@ -67,8 +67,11 @@ TEST_F(SceneryTest, OnlyAStrictlyGreaterDistanceExchanges) {
     // The pass keeps comparing against the record now at i, so equal distances can
     // still change order through a third, farther record.
     const SortCase cases[] = {
-        {{500, 500, 300}, {1, 2, 3}}, {{900, 500, 500}, {1, 2, 3}}, {{500, 500, 900}, {3, 2, 1}},
-        {{300, 500, 900}, {3, 2, 1}}, {{300, 900, 500}, {2, 3, 1}},
+        {.distances = {500, 500, 300}, .labels = {1, 2, 3}},
+        {.distances = {900, 500, 500}, .labels = {1, 2, 3}},
+        {.distances = {500, 500, 900}, .labels = {3, 2, 1}},
+        {.distances = {300, 500, 900}, .labels = {3, 2, 1}},
+        {.distances = {300, 900, 500}, .labels = {2, 3, 1}},
     };
     const int slots[] = {0, 2, 5};  // destroyed records between them stay put
     for (const SortCase& c : cases) {
@@ -101,14 +104,21 @@ struct KindPixel {
 TEST_F(SceneryTest, EachKindIsDrawnAroundItsAnchor) {
     // Straight ahead at 400 units a ground object's anchor is (160, 137.5).
     const KindPixel cases[] = {
-        {House, 400, 0, 160, 132, 10},  // wall
-        {House, 400, 0, 160, 122, 6},   // roof
-        {Hill, 400, 0, 160, 125, 6},    // 60 wide, 30 high
-        {Hill, 400, 0, 133, 136, 6},    // near the left foot
-        {GrassStrip, 400, 0, 160, 137, 10}, {GrassStrip, 400, 0, 151, 137, 10},
-        {Cloud, 1000, 20000, 160, 66, 15},  // lifted 50 above its row 113
-        {Cloud, 1000, 20000, 160, 57, 8},   {Cloud, 1000, 20000, 178, 63, 7},
-        {Cloud, 1000, 20000, 135, 63, 15},
+        // Wall.
+        {.kind = House, .distance = 400, .height = 0, .x = 160, .y = 132, .colour = 10},
+        // Roof.
+        {.kind = House, .distance = 400, .height = 0, .x = 160, .y = 122, .colour = 6},
+        // 60 wide, 30 high.
+        {.kind = Hill, .distance = 400, .height = 0, .x = 160, .y = 125, .colour = 6},
+        // Near the left foot.
+        {.kind = Hill, .distance = 400, .height = 0, .x = 133, .y = 136, .colour = 6},
+        {.kind = GrassStrip, .distance = 400, .height = 0, .x = 160, .y = 137, .colour = 10},
+        {.kind = GrassStrip, .distance = 400, .height = 0, .x = 151, .y = 137, .colour = 10},
+        // Lifted 50 above its row 113
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 160, .y = 66, .colour = 15},
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 160, .y = 57, .colour = 8},
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 178, .y = 63, .colour = 7},
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 135, .y = 63, .colour = 15},
     };
     for (const KindPixel& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.x << ", " << c.y);
@@ -223,18 +233,114 @@ struct GunCase {
 TEST_F(SceneryTest, GunHitsOnlyIntactHousesInsideTheCrosshairWindow) {
     // A house straight ahead at 400: anchor (160, 137.5), window half-size 10.
     const GunCase cases[] = {
-        {"house under the crosshair", House, 5000, 4600, 0, 1, 160, 137.5, 1},
-        {"hill", Hill, 5000, 4600, 0, 1, 160, 137.5, 0},
-        {"grass strip", GrassStrip, 5000, 4600, 0, 1, 160, 137.5, 0},
-        {"cloud", Cloud, 5000, 4600, 0, 1, 160, 137.5, 0},
-        {"on the player's row", House, 5400, 5000, 0, 1, 160, 137.5, 0},
-        {"beyond the range", House, 5000, 2900, 0, 1, 160, 137.5, 0},
-        {"gun in its second frame", House, 5000, 4600, 0, 2, 160, 137.5, 0},
-        {"already exploding", House, 5000, 4600, 3, 1, 160, 137.5, 4},
-        {"row on the window's edge", House, 5000, 4600, 0, 1, 160, 127.5, 0},
-        {"row just inside", House, 5000, 4600, 0, 1, 160, 127.6, 1},
-        {"column on the window's edge", House, 5000, 4600, 0, 1, 150, 137.5, 0},
-        {"column just inside", House, 5000, 4600, 0, 1, 150.1, 137.5, 1},
+        {.name = "house under the crosshair",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 1},
+        {.name = "hill",
+         .kind = Hill,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "grass strip",
+         .kind = GrassStrip,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "cloud",
+         .kind = Cloud,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "on the player's row",
+         .kind = House,
+         .x = 5400,
+         .y = 5000,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "beyond the range",
+         .kind = House,
+         .x = 5000,
+         .y = 2900,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "gun in its second frame",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 2,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "already exploding",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 3,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 4},
+        {.name = "row on the window's edge",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 127.5,
+         .stateAfter = 0},
+        {.name = "row just inside",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 127.6,
+         .stateAfter = 1},
+        {.name = "column on the window's edge",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 150,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "column just inside",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 150.1,
+         .crossY = 137.5,
+         .stateAfter = 1},
     };
     for (const GunCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,11 +386,11 @@ struct BoxCase {
 
 TEST_F(SceneryTest, MissileHitsHousesInTheBoxWhereverTheCrosshairIs) {
     const BoxCase cases[] = {
-        {5000, 4600, 1},  // (160, 137.5)
-        {4920, 4600, 1},  // column 103
-        {4908, 4600, 0},  // column 95
-        {5000, 4939, 1},  // row 179.2
-        {5000, 4940, 0},  // row 180: not strictly inside
+        {.x = 5000, .y = 4600, .stateAfter = 1},  // (160, 137.5)
+        {.x = 4920, .y = 4600, .stateAfter = 1},  // column 103
+        {.x = 4908, .y = 4600, .stateAfter = 0},  // column 95
+        {.x = 5000, .y = 4939, .stateAfter = 1},  // row 179.2
+        {.x = 5000, .y = 4940, .stateAfter = 0},  // row 180: not strictly inside
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);

@@ -14,11 +14,13 @@ struct EaseCase {
 
 TEST_F(WeaponsTest, CrosshairEasesFourPixelsAFrameAndRestsBesideThePoint) {
     const EaseCase cases[] = {
-        {158, 152, {156, 156, 156, 156}},  // rests 2 pixels short
-        {158, 168, {164, 160, 156, 156}},
-        {168, 160, {164, 168, 168, 168}},  // a multiple of 4 lands on the point
-        {160, 160, {160, 160, 160, 160}},
-        {120, 100, {104, 108, 112, 116}},
+        // Rests 2 pixels short.
+        {.lock = 158, .start = 152, .positions = {156, 156, 156, 156}},
+        {.lock = 158, .start = 168, .positions = {164, 160, 156, 156}},
+        // A multiple of 4 lands on the point.
+        {.lock = 168, .start = 160, .positions = {164, 168, 168, 168}},
+        {.lock = 160, .start = 160, .positions = {160, 160, 160, 160}},
+        {.lock = 120, .start = 100, .positions = {104, 108, 112, 116}},
     };
     for (const EaseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "lock " << c.lock << " from " << c.start);
@@ -53,7 +55,9 @@ struct CrosshairCase {
 
 TEST_F(WeaponsTest, CrosshairIsRedWhenOneCoordinateIsCentred) {
     const CrosshairCase cases[] = {
-        {160, 120, 4}, {160, 100, 4}, {150, 120, 4}, {156, 96, 14}, {160.5, 120.5, 14},
+        {.x = 160, .y = 120, .colour = 4},      {.x = 160, .y = 100, .colour = 4},
+        {.x = 150, .y = 120, .colour = 4},      {.x = 156, .y = 96, .colour = 14},
+        {.x = 160.5, .y = 120.5, .colour = 14},
     };
     for (const CrosshairCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -153,16 +157,20 @@ TEST_F(WeaponsTest, RadarDotShowsWhereTheEnemyLiesFromTheNose) {
 
 struct ResolveCase {
     int16_t lockX, lockY, lockDistance;
-    int16_t lockXAfter, lockYAfter, lockDistanceAfter;
+    bool held;  // else dropped: the centre (160, 120) and no lock
 };
 
 TEST_F(WeaponsTest, LockOffTheDrawingSpaceIsDropped) {
     const ResolveCase cases[] = {
-        {100, 100, 500, 100, 100, 500},   {0, 0, 500, 0, 0, 500},
-        {320, 240, 500, 320, 240, 500},  // one past the edge still holds: faithful
-        {321, 100, 500, 160, 120, 2500},  {-5, 100, 500, 160, 120, 2500},
-        {100, 250, 500, 160, 120, 2500},  {100, -1, 500, 160, 120, 2500},
-        {100, 100, 2500, 160, 120, 2500},
+        {.lockX = 100, .lockY = 100, .lockDistance = 500, .held = true},
+        {.lockX = 0, .lockY = 0, .lockDistance = 500, .held = true},
+        // One past the edge still holds: faithful.
+        {.lockX = 320, .lockY = 240, .lockDistance = 500, .held = true},
+        {.lockX = 321, .lockY = 100, .lockDistance = 500, .held = false},
+        {.lockX = -5, .lockY = 100, .lockDistance = 500, .held = false},
+        {.lockX = 100, .lockY = 250, .lockDistance = 500, .held = false},
+        {.lockX = 100, .lockY = -1, .lockDistance = 500, .held = false},
+        {.lockX = 100, .lockY = 100, .lockDistance = 2500, .held = false},
     };
     for (const ResolveCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lockX << ", " << c.lockY << ", " << c.lockDistance);
@@ -170,9 +178,9 @@ TEST_F(WeaponsTest, LockOffTheDrawingSpaceIsDropped) {
         game.lockY = c.lockY;
         game.lockDistance = c.lockDistance;
         ResolveLock(game);
-        EXPECT_EQ(game.lockX, c.lockXAfter);
-        EXPECT_EQ(game.lockY, c.lockYAfter);
-        EXPECT_EQ(game.lockDistance, c.lockDistanceAfter);
+        EXPECT_EQ(game.lockX, c.held ? c.lockX : 160);
+        EXPECT_EQ(game.lockY, c.held ? c.lockY : 120);
+        EXPECT_EQ(game.lockDistance, c.held ? c.lockDistance : 2500);
     }
 }
 
