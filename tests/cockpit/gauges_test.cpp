@@ -8,10 +8,9 @@
 #include "cockpit/cockpit.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/colour_print.h"
 
 namespace {
-
-constexpr uint8_t kWhite = 15, kYellow = 14, kMagenta = 5;
 
 class CockpitOverlayTest : public ::testing::Test {
 protected:
@@ -36,8 +35,8 @@ void ExpectGauge(int barTop, int barBottom) {
             uint8_t expected = 0;
             bool side = (x == 5 || x == 15) && y >= 59 && y <= 186;
             bool edge = (y == 59 || y == 186) && x >= 5 && x <= 15;
-            if (side || edge) expected = kWhite;
-            if (x >= 6 && x <= 14 && y >= barTop && y <= barBottom) expected = kYellow;
+            if (side || edge) expected = White;
+            if (x >= 6 && x <= 14 && y >= barTop && y <= barBottom) expected = Yellow;
             if (page[y * kScreenWidth + x] != expected) {
                 if (++mismatches <= 5) {
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") is "
@@ -114,7 +113,7 @@ TEST_F(CockpitOverlayTest, CockpitFrameIsTenMagentaLines) {
         for (int x = 0; x < kScreenWidth; ++x) {
             uint8_t colour = Pixel(x, y);
             if (colour == 0) continue;
-            EXPECT_EQ(colour, kMagenta) << "(" << x << ", " << y << ")";
+            EXPECT_EQ(colour, Magenta) << "(" << x << ", " << y << ")";
             bool onLine = (y == 140 && x >= 100 && x <= 220) || (y == 145 && x >= 105 && x <= 215);
             for (const Segment& s : kSlanted)
                 onLine = onLine || OnSlanted(s, x, y);
@@ -124,9 +123,9 @@ TEST_F(CockpitOverlayTest, CockpitFrameIsTenMagentaLines) {
 
     // The two dashboard tops are solid.
     for (int x = 100; x <= 220; ++x)
-        EXPECT_EQ(Pixel(x, 140), kMagenta) << x;
+        EXPECT_EQ(Pixel(x, 140), Magenta) << x;
     for (int x = 105; x <= 215; ++x)
-        EXPECT_EQ(Pixel(x, 145), kMagenta) << x;
+        EXPECT_EQ(Pixel(x, 145), Magenta) << x;
 
     // Every slanted line leaves a pixel on each of its visible rows, the parts
     // below row 199 being discarded.
@@ -136,7 +135,7 @@ TEST_F(CockpitOverlayTest, CockpitFrameIsTenMagentaLines) {
         for (int y = first; y <= last; ++y) {
             bool found = false;
             for (int x = 0; x < kScreenWidth; ++x) {
-                if (Pixel(x, y) == kMagenta && OnSlanted(s, x, y)) found = true;
+                if (Pixel(x, y) == Magenta && OnSlanted(s, x, y)) found = true;
             }
             EXPECT_TRUE(found) << "line from (" << s.x1 << ", " << s.y1 << ") misses row " << y;
         }
@@ -144,22 +143,22 @@ TEST_F(CockpitOverlayTest, CockpitFrameIsTenMagentaLines) {
 
     // The posts reach the top row at their exact end columns.
     for (int x : {40, 50, 270, 280})
-        EXPECT_EQ(Pixel(x, 0), kMagenta) << x;
+        EXPECT_EQ(Pixel(x, 0), Magenta) << x;
     int topRowPixels = 0;
     for (int x = 0; x < kScreenWidth; ++x)
-        topRowPixels += Pixel(x, 0) == kMagenta;
+        topRowPixels += Pixel(x, 0) == Magenta;
     EXPECT_EQ(topRowPixels, 4);
 }
 
 TEST_F(CockpitOverlayTest, CockpitFrameCoversTheView) {
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x)
-            PutPixel(x, y, 2);
+            PutPixel(x, y, Green);
     }
     DrawCockpitFrame(game);
-    EXPECT_EQ(Pixel(160, 140), kMagenta);
-    EXPECT_EQ(Pixel(160, 145), kMagenta);
-    EXPECT_EQ(Pixel(160, 142), 2);  // the frame is lines only
+    EXPECT_EQ(Pixel(160, 140), Magenta);
+    EXPECT_EQ(Pixel(160, 145), Magenta);
+    EXPECT_EQ(Pixel(160, 142), Green);  // the frame is lines only
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include "cockpit/cockpit.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/colour_print.h"
 
 namespace {
 
-constexpr uint8_t kMagenta = 5, kLightBlue = 9, kYellow = 14, kWhite = 15;
 constexpr int kScratchPage = 2;
 
 uint8_t Pixel(int x, int y) {
@@ -73,14 +73,14 @@ TEST(MapPointTest, WorldSquareMapsOntoTheChart) {
 TEST_F(MapScreenTest, StartPictureHidesEverythingDrawnBefore) {
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x)
-            PutPixel(x, y, 7);
+            PutPixel(x, y, LightGray);
     }
     DrawMapScreen(game);
 
     // The expected picture, texts rendered on a scratch page.
     SetActivePage(kScratchPage);
     ClearDevice();
-    SetColor(kWhite);
+    SetColor(White);
     struct Label {
         int x, y;
         std::string_view text;
@@ -102,13 +102,13 @@ TEST_F(MapScreenTest, StartPictureHidesEverythingDrawnBefore) {
                 expected[y * kScreenWidth + x] = colour;
         }
     };
-    fill(105, 45, 215, 155, kWhite);
-    fill(106, 46, 214, 154, kLightBlue);
-    fill(155, 100, 165, 100, kYellow);
-    fill(160, 95, 160, 105, kYellow);
-    fill(10, 6, 24, 16, kMagenta);
-    fill(10, 30, 24, 40, kWhite);
-    fill(10, 54, 24, 64, kYellow);
+    fill(105, 45, 215, 155, White);
+    fill(106, 46, 214, 154, LightBlue);
+    fill(155, 100, 165, 100, Yellow);
+    fill(160, 95, 160, 105, Yellow);
+    fill(10, 6, 24, 16, Magenta);
+    fill(10, 30, 24, 40, White);
+    fill(10, 54, 24, 64, Yellow);
     const uint8_t* scratch = headless::Page(kScratchPage);
     for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
         if (scratch[i] != 0) expected[i] = scratch[i];
@@ -134,7 +134,7 @@ TEST_F(MapScreenTest, HouseMarkIsAFiveColumnDisc) {
         for (int dx = -3; dx <= 3; ++dx) {
             int reach = (dx == 0 || dx == -1 || dx == 1) ? 2 : (dx == -2 || dx == 2) ? 1 : -1;
             bool inMark = dy >= -reach && dy <= reach;
-            EXPECT_EQ(Pixel(160 + dx, 130 + dy), inMark ? kMagenta : kLightBlue)
+            EXPECT_EQ(Pixel(160 + dx, 130 + dy), inMark ? Magenta : LightBlue)
                 << "offset " << dx << ", " << dy;
         }
     }
@@ -146,7 +146,7 @@ TEST_F(MapScreenTest, EnemyMarkIsAWhitePlus) {
     for (int dy = -2; dy <= 2; ++dy) {
         for (int dx = -2; dx <= 2; ++dx) {
             bool inMark = (dx == 0 && dy >= -1 && dy <= 1) || (dy == 0 && dx >= -1 && dx <= 1);
-            EXPECT_EQ(Pixel(180 + dx, 80 + dy), inMark ? kWhite : kLightBlue)
+            EXPECT_EQ(Pixel(180 + dx, 80 + dy), inMark ? White : LightBlue)
                 << "offset " << dx << ", " << dy;
         }
     }
@@ -159,8 +159,8 @@ TEST_F(MapScreenTest, ExplodingMarksShowDestroyedDoNot) {
         PlaceEnemy(9, 7000, 3000, state);    // chart (140, 120)
         DrawMapScreen(game);
         bool shown = state < 16;
-        EXPECT_EQ(Pixel(180, 120), shown ? kMagenta : kLightBlue);
-        EXPECT_EQ(Pixel(140, 120), shown ? kWhite : kLightBlue);
+        EXPECT_EQ(Pixel(180, 120), shown ? Magenta : LightBlue);
+        EXPECT_EQ(Pixel(140, 120), shown ? White : LightBlue);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(MapScreenTest, OnlyHousesOfTheSceneryAreShown) {
     DrawMapScreen(game);
     for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx)
-            EXPECT_EQ(Pixel(180 + dx, 120 + dy), kLightBlue);
+            EXPECT_EQ(Pixel(180 + dx, 120 + dy), LightBlue);
     }
 }
 
@@ -179,17 +179,17 @@ TEST_F(MapScreenTest, EnemiesCoverHousesAndThePlayerCoversBoth) {
     PlaceHouse(0, 3000, 3000);  // chart (180, 120)
     PlaceEnemy(0, 3000, 3000);
     DrawMapScreen(game);
-    EXPECT_EQ(Pixel(180, 120), kWhite);
-    EXPECT_EQ(Pixel(181, 120), kWhite);
-    EXPECT_EQ(Pixel(181, 121), kMagenta);
+    EXPECT_EQ(Pixel(180, 120), White);
+    EXPECT_EQ(Pixel(181, 120), White);
+    EXPECT_EQ(Pixel(181, 121), Magenta);
 
     game.posX = 3000;
     game.posY = 3000;
     DrawMapScreen(game);
-    EXPECT_EQ(Pixel(180, 120), kYellow);
-    EXPECT_EQ(Pixel(181, 120), kYellow);
-    EXPECT_EQ(Pixel(180, 117), kYellow);  // the player's arm over the house
-    EXPECT_EQ(Pixel(181, 121), kMagenta);
+    EXPECT_EQ(Pixel(180, 120), Yellow);
+    EXPECT_EQ(Pixel(181, 120), Yellow);
+    EXPECT_EQ(Pixel(180, 117), Yellow);  // the player's arm over the house
+    EXPECT_EQ(Pixel(181, 121), Magenta);
 }
 
 TEST_F(MapScreenTest, PlayerPlusTruncatesAfterTheArms) {
@@ -259,11 +259,11 @@ TEST_F(MapScreenTest, PlayerPlusTruncatesAfterTheArms) {
         DrawMapScreen(game);
         for (int x = c.left - 2; x <= c.right + 2; ++x) {
             if (x == c.column || x < 0) continue;
-            EXPECT_EQ(Pixel(x, c.row) == kYellow, x >= c.left && x <= c.right) << "column " << x;
+            EXPECT_EQ(Pixel(x, c.row) == Yellow, x >= c.left && x <= c.right) << "column " << x;
         }
         for (int y = c.top - 2; y <= c.bottom + 2; ++y) {
             if (y == c.row) continue;
-            EXPECT_EQ(Pixel(c.column, y) == kYellow, y >= c.top && y <= c.bottom) << "row " << y;
+            EXPECT_EQ(Pixel(c.column, y) == Yellow, y >= c.top && y <= c.bottom) << "row " << y;
         }
     }
 }
@@ -272,8 +272,8 @@ TEST_F(MapScreenTest, PlayerBelowTheScreenIsCutAtItsEdge) {
     game.posY = -5000;  // Q = 200
     DrawMapScreen(game);
     for (int y = 195; y < kScreenHeight; ++y)
-        EXPECT_EQ(Pixel(160, y), kYellow) << y;
-    EXPECT_NE(Pixel(160, 194), kYellow);
+        EXPECT_EQ(Pixel(160, y), Yellow) << y;
+    EXPECT_NE(Pixel(160, 194), Yellow);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "cockpit/cockpit.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/colour_print.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
 
     // Draws texts on the blank scratch page, leaving page 0 active again.
     struct Piece {
-        uint8_t colour;
+        Colour colour;
         int y;
         std::string_view text;
     };
@@ -82,7 +83,7 @@ protected:
     // Draws the status text and checks the status line (rows 0 to 9) against text.
     void ExpectStatusLine(std::string_view text) {
         DrawStatusText(game);
-        RenderScratch({{15, 5, text}});
+        RenderScratch({{White, 5, text}});
         ExpectRowsMatchScratch(0, 9);
     }
 
@@ -94,7 +95,7 @@ TEST_F(StatusTextTest, StartOfGameDrawsCompassStatusLineAndScoreOnly) {
 
     const std::string_view line = "RAI:10|PAGUBE:  0%|V: 300Km/h|H:  30m";
     ASSERT_EQ(line.size(), 37u);
-    RenderScratch({{10, 25, "--S--"}, {15, 5, line}, {4, 90, "SCOR:    0"}});
+    RenderScratch({{LightGreen, 25, "--S--"}, {White, 5, line}, {Red, 90, "SCOR:    0"}});
     ExpectRowsMatchScratch(0, kScreenHeight - 1);
 
     // The line's cells span columns 11 to 306 and rows 1 to 8; its first glyph
@@ -249,7 +250,7 @@ TEST_F(StatusTextTest, ScoreLineShowsTheScoreInFivePlaces) {
         game.missileShots = c.missileShots;
         game.sparkCount = c.sparkCount;
         DrawStatusText(game);
-        RenderScratch({{4, 90, c.line}});
+        RenderScratch({{Red, 90, c.line}});
         ExpectRowsMatchScratch(80, 99);
         EXPECT_EQ(AsStringView(game.statusText), c.places);
     }
@@ -258,7 +259,7 @@ TEST_F(StatusTextTest, ScoreLineShowsTheScoreInFivePlaces) {
 TEST_F(StatusTextTest, MessageIsDrawnInWhiteAtRow60) {
     SetText(game.messageText, "MERGI LA VEST");
     DrawStatusText(game);
-    RenderScratch({{15, 60, "MERGI LA VEST"}});
+    RenderScratch({{White, 60, "MERGI LA VEST"}});
     ExpectRowsMatchScratch(50, 70);
 }
 
@@ -272,7 +273,7 @@ TEST_F(StatusTextTest, TintitIsDrawnInYellowOverTheMessage) {
     SetText(game.messageText, "MERGI LA VEST");
     game.enemyInSight = 1;
     DrawStatusText(game);
-    RenderScratch({{15, 60, "MERGI LA VEST"}, {14, 60, "TINTIT"}});
+    RenderScratch({{White, 60, "MERGI LA VEST"}, {Yellow, 60, "TINTIT"}});
     ExpectRowsMatchScratch(50, 70);
 
     // The message still shows where TINTIT leaves it, inside TINTIT's cells as well.
@@ -282,8 +283,8 @@ TEST_F(StatusTextTest, TintitIsDrawnInYellowOverTheMessage) {
         for (int x = 0; x < kScreenWidth; ++x) {
             uint8_t colour = page[y * kScreenWidth + x];
             bool inTintit = x >= 159 - 24 && x <= 158 + 24;
-            if (colour == 15) ++(inTintit ? whiteInside : whiteOutside);
-            if (colour == 14) ++yellow;
+            if (colour == White) ++(inTintit ? whiteInside : whiteOutside);
+            if (colour == Yellow) ++yellow;
         }
     }
     EXPECT_GT(whiteOutside, 0);
@@ -294,14 +295,14 @@ TEST_F(StatusTextTest, TintitIsDrawnInYellowOverTheMessage) {
 TEST_F(StatusTextTest, TintitWithoutMessage) {
     game.enemyInSight = 1;
     DrawStatusText(game);
-    RenderScratch({{14, 60, "TINTIT"}});
+    RenderScratch({{Yellow, 60, "TINTIT"}});
     ExpectRowsMatchScratch(50, 70);
 }
 
 TEST_F(StatusTextTest, GodModeLabelInRedAtRow75) {
     game.godMode = 1;
     DrawStatusText(game);
-    RenderScratch({{4, 75, "GOD MODE"}});
+    RenderScratch({{Red, 75, "GOD MODE"}});
     ExpectRowsMatchScratch(66, 84);
 
     BlankScreen();

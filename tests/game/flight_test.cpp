@@ -261,8 +261,8 @@ TEST_F(Flight, LevelHorizonLiesOnRow130WithGroundBelow) {
     DrawHorizon(game);
     const uint8_t* page = headless::Page(headless::ActivePage());
     for (int column : {0, 1, 100, 318, 319}) {
-        EXPECT_EQ(CountColour(page, column, 0, 129, 2), 0) << column;
-        EXPECT_EQ(CountColour(page, column, 130, 199, 2), 70) << column;
+        EXPECT_EQ(CountColour(page, column, 0, 129, Green), 0) << column;
+        EXPECT_EQ(CountColour(page, column, 130, 199, Green), 70) << column;
     }
 }
 
@@ -272,14 +272,14 @@ TEST_F(Flight, HorizonTiltsWithRollAndRisesWithPitch) {
     DrawHorizon(game);
     const uint8_t* page = headless::Page(headless::ActivePage());
     // Middle on row 130 - 10; ends at 130 + 20 - 10 and 130 - 20 - 10.
-    EXPECT_EQ(page[120 * 320 + 160], 2);
+    EXPECT_EQ(page[120 * 320 + 160], Green);
     EXPECT_EQ(page[119 * 320 + 160], 0);
-    EXPECT_EQ(page[140 * 320 + 0], 2);
+    EXPECT_EQ(page[140 * 320 + 0], Green);
     EXPECT_EQ(page[139 * 320 + 0], 0);
-    EXPECT_EQ(page[101 * 320 + 318], 2);
+    EXPECT_EQ(page[101 * 320 + 318], Green);
     EXPECT_EQ(page[99 * 320 + 318], 0);
     // Rising to the right: the side fill paints the last plotted column whole.
-    EXPECT_EQ(CountColour(page, 319, 0, 199, 2), 200);
+    EXPECT_EQ(CountColour(page, 319, 0, 199, Green), 200);
 }
 
 TEST_F(Flight, HorizonAboveTheTopMakesTheWholeColumnGround) {
@@ -288,10 +288,10 @@ TEST_F(Flight, HorizonAboveTheTopMakesTheWholeColumnGround) {
     game.pitchTerm = 83.0;
     DrawHorizon(game);
     const uint8_t* page = headless::Page(headless::ActivePage());
-    EXPECT_EQ(CountColour(page, 319, 0, 199, 2), 200);
-    EXPECT_EQ(CountColour(page, 200, 0, 199, 2), 200);
+    EXPECT_EQ(CountColour(page, 319, 0, 199, Green), 200);
+    EXPECT_EQ(CountColour(page, 200, 0, 199, Green), 200);
     // At the left the line lies below the screen: that column stays dark.
-    EXPECT_EQ(CountColour(page, 0, 0, 199, 2), 0);
+    EXPECT_EQ(CountColour(page, 0, 0, 199, Green), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tests/game/game_fixture.h"
+#include "tests/support/colour_print.h"
 #include "tests/support/frame_hash.h"
 
 namespace {
@@ -55,8 +56,8 @@ TEST_F(FrameLoop, NeutralAimShowsALevelHorizonOnRow130) {
     RunFrame(game);
     const uint8_t* page = headless::Page(game.shownPage);
     EXPECT_EQ(page[129 * 320 + 2], 0);
-    EXPECT_EQ(page[130 * 320 + 2], 2);
-    EXPECT_EQ(page[199 * 320 + 2], 2);
+    EXPECT_EQ(page[130 * 320 + 2], Green);
+    EXPECT_EQ(page[199 * 320 + 2], Green);
 }
 
 // Turns, climbs, throttle, weapons and toggles.
@@ -193,7 +194,7 @@ TEST_F(FrameLoop, EscapeEndsTheGameWithTheMeltAndClosesTheScreen) {
     // The curtain runs down the picture on display: row 0 or 1 of every column is red.
     const uint8_t* page = headless::Page(game.shownPage);
     for (int column = 0; column < 320; ++column) {
-        EXPECT_TRUE(page[column] == 4 || page[320 + column] == 4) << column;
+        EXPECT_TRUE(page[column] == Red || page[320 + column] == Red) << column;
     }
 }
 

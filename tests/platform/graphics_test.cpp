@@ -11,6 +11,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/colour_print.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(GraphicsTest, InitGraphOpensFourBlankPagesWithPageZeroDrawnAndShown) {
         EXPECT_EQ(Painted(page), 0) << "page " << page;
     EXPECT_EQ(headless::ActivePage(), 0);
     EXPECT_EQ(headless::VisualPage(), 0);
-    EXPECT_EQ(GetColor(), 15);
+    EXPECT_EQ(GetColor(), White);
     EXPECT_EQ(GetMaxX(), 319);
     EXPECT_TRUE(headless::GraphOpen());
     CloseGraph();
@@ -186,8 +187,8 @@ TEST_F(GraphicsTest, SlantedLinesAreUnbrokenChainsFromEndToEnd) {
     for (const auto& l : lines) {
         ClearDevice();
         Line(l[0], l[1], l[2], l[3]);
-        EXPECT_EQ(At(0, l[0], l[1]), 15);
-        EXPECT_EQ(At(0, l[2], l[3]), 15);
+        EXPECT_EQ(At(0, l[0], l[1]), White);
+        EXPECT_EQ(At(0, l[2], l[3]), White);
         const bool steep = std::abs(l[3] - l[1]) > std::abs(l[2] - l[0]);
         const int from = steep ? std::min(l[1], l[3]) : std::min(l[0], l[2]);
         const int to = steep ? std::max(l[1], l[3]) : std::max(l[0], l[2]);
@@ -246,7 +247,7 @@ TEST_F(GraphicsTest, LinesAreClippedToTheScreen) {
     ClearDevice();
     Line(7, INT32_MIN, 7, INT32_MAX);
     for (int y = 0; y < 200; ++y)
-        EXPECT_EQ(At(0, 7, y), 15);
+        EXPECT_EQ(At(0, 7, y), White);
 }
 
 // The 8x8 glyph of 'A' and of 'H', top row first, leftmost pixel in the high bit.
@@ -304,7 +305,7 @@ TEST_F(GraphicsTest, TextIsClippedAtTheScreenEdges) {
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             bool set = x < 8 && y < 4 && (kGlyphH[y + 4] & (0x80 >> x)) != 0;
-            ASSERT_EQ(At(0, x, y), set ? 15 : 0) << x << "," << y;
+            ASSERT_EQ(At(0, x, y), set ? White : 0) << x << "," << y;
         }
     }
     ClearDevice();
@@ -313,7 +314,7 @@ TEST_F(GraphicsTest, TextIsClippedAtTheScreenEdges) {
         for (int x = 0; x < 320; ++x) {
             bool set = x >= 311 && y >= 195 && (kGlyphH[y - 195] & (0x80 >> (x - 311))) != 0;
             if (x >= 319 && y >= 195) set = (kGlyphA[y - 195] & (0x80 >> (x - 319))) != 0;
-            ASSERT_EQ(At(0, x, y), set ? 15 : 0) << x << "," << y;
+            ASSERT_EQ(At(0, x, y), set ? White : 0) << x << "," << y;
         }
     }
     ClearDevice();

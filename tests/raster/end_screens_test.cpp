@@ -8,10 +8,10 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
+#include "tests/support/colour_print.h"
 
 namespace {
 
-constexpr uint8_t kRed = 4;
 constexpr int kPageBytes = kScreenWidth * kScreenHeight;
 
 using Picture = std::vector<uint8_t>;
@@ -19,7 +19,7 @@ using Picture = std::vector<uint8_t>;
 // A picture in which every shift of a block changes colours and no pixel is red.
 uint8_t PatternColour(int x, int y, int salt) {
     uint8_t colour = static_cast<uint8_t>(x * 3 + y * 7 + salt);
-    return colour == kRed ? uint8_t{200} : colour;
+    return colour == Red ? uint8_t{200} : colour;
 }
 
 void PaintPattern(int16_t page, int salt) {
@@ -85,10 +85,10 @@ TEST_F(RasterMelt, DrawsOnThePageOnDisplay) {
 TEST_F(RasterMelt, EveryColumnIsOneUnbrokenStreakFromTheTop) {
     for (int x = 0; x < kScreenWidth; ++x) {
         const uint8_t* column = after.data() + x;
-        const int top = column[0] == kRed ? 0 : 1;
-        EXPECT_EQ(column[top * kScreenWidth], kRed) << "column " << x << " starts below row 1";
+        const int top = column[0] == Red ? 0 : 1;
+        EXPECT_EQ(column[top * kScreenWidth], Red) << "column " << x << " starts below row 1";
         int y = top;
-        while (y < kScreenHeight && column[y * kScreenWidth] == kRed)
+        while (y < kScreenHeight && column[y * kScreenWidth] == Red)
             ++y;
         for (int below = y; below < kScreenHeight; ++below) {
             EXPECT_EQ(column[below * kScreenWidth], before[below * kScreenWidth + x])
@@ -106,10 +106,10 @@ TEST_F(RasterMelt, CurtainReachesAboutHalfwayDownWithARaggedEdge) {
     int lowest = kScreenHeight, highest = 0, total = 0, startsOnRowOne = 0;
     for (int x = 0; x < kScreenWidth; ++x) {
         const uint8_t* column = after.data() + x;
-        const int top = column[0] == kRed ? 0 : 1;
+        const int top = column[0] == Red ? 0 : 1;
         startsOnRowOne += top;
         int bottom = top;
-        while (bottom + 1 < kScreenHeight && column[(bottom + 1) * kScreenWidth] == kRed)
+        while (bottom + 1 < kScreenHeight && column[(bottom + 1) * kScreenWidth] == Red)
             ++bottom;
         lowest = std::min(lowest, bottom);
         highest = std::max(highest, bottom);

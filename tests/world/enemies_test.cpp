@@ -89,7 +89,7 @@ TEST_F(EnemiesTest, EnemyOnThePlayersRowMovesAndCountsButIsNotSeen) {
     EXPECT_EQ(enemy.state, kIntact);
     EXPECT_EQ(game.enemyInSight, 0);
     EXPECT_EQ(game.lockDistance, 2500);
-    EXPECT_EQ(CountColour(11) + CountColour(4), 0);  // no helicopter, no radar dot
+    EXPECT_EQ(CountColour(LightCyan) + CountColour(Red), 0);  // no helicopter, no radar dot
     RestartRandom();
     EXPECT_EQ(Random(1000), next);  // no random draw either
 }
@@ -153,16 +153,16 @@ TEST_F(EnemiesTest, FireLinesAndFlashesLieWhereTheDrawsSay) {
     // its offsets taken with fireTimer 3, before the decrement.
     const int32_t offsetX = 2 * (10 - 3) + draws.offsetX - 60;
     const int32_t offsetY = 2 * (10 - 3) + draws.offsetY - 30;
-    EXPECT_EQ(PixelAt(159 + offsetX, 119 + offsetY), 15);
-    EXPECT_NE(PixelAt(161 + offsetX, 121 + offsetY), 15);  // where fireTimer 2 would end it
-    EXPECT_EQ(PixelAt(160 + offsetX, 81 + offsetY), 14);   // the second ends on row 201 - 120
+    EXPECT_EQ(PixelAt(159 + offsetX, 119 + offsetY), White);
+    EXPECT_NE(PixelAt(161 + offsetX, 121 + offsetY), White);  // where fireTimer 2 would end it
+    EXPECT_EQ(PixelAt(160 + offsetX, 81 + offsetY), Yellow);  // the second ends on row 201 - 120
     int checked = 0;
     for (const auto& flash : draws.flashes) {
         const int32_t column = flash[0];
         const int32_t top = flash[1] - flash[2];
         const bool onHelicopter = column > 135 && column < 185 && top > 105 && top < 125;
         if (flash[2] < 1 || top < 0 || top > 199 || onHelicopter) continue;
-        EXPECT_EQ(PixelAt(column, top), 14) << "flash at " << column << ", " << flash[1];
+        EXPECT_EQ(PixelAt(column, top), Yellow) << "flash at " << column << ", " << flash[1];
         ++checked;
     }
     EXPECT_GT(checked, 0);
@@ -176,7 +176,7 @@ TEST_F(EnemiesTest, ABurstIs15FramesOfFire) {
     for (int frame = 0; frame < 20; ++frame) {
         ClearDevice();
         UpdateEnemies(game);
-        if (CountColour(14) + CountColour(15) > 0) ++firing;
+        if (CountColour(Yellow) + CountColour(White) > 0) ++firing;
         EXPECT_EQ(game.enemies[0].fireTimer, frame < 15 ? 14 - frame : 0);
     }
     EXPECT_EQ(firing, 15);
@@ -215,12 +215,12 @@ TEST_F(EnemiesTest, ExplodingEnemiesShowRingsAndSparksAndStillStartFires) {
         EXPECT_EQ(game.sparkCount, 0);  // enemy sparks do not score
         for (int32_t radius = 7; radius <= 17; ++radius) {
             const uint8_t top = PixelAt(160, 120 - radius);
-            EXPECT_TRUE(top == 4 || top == 14) << "ring " << radius;
-            red = red || top == 4;
-            yellow = yellow || top == 14;
+            EXPECT_TRUE(top == Red || top == Yellow) << "ring " << radius;
+            red = red || top == Red;
+            yellow = yellow || top == Yellow;
         }
         const int redAndYellow =
-            CountColour(4, 143, 103, 177, 137) + CountColour(14, 143, 103, 177, 137);
+            CountColour(Red, 143, 103, 177, 137) + CountColour(Yellow, 143, 103, 177, 137);
         const int lit = 35 * 35 - CountColour(0, 143, 103, 177, 137);
         EXPECT_EQ(lit, redAndYellow) << "only red and yellow around the anchor";
         EXPECT_EQ(320 * 200 - CountColour(0), lit + 1) << "elsewhere only the radar dot";
@@ -251,13 +251,13 @@ TEST_F(EnemiesTest, NearerHelicoptersShowMoreDetail) {
         SetUp();
         PlaceAhead(0, c.distance);
         UpdateEnemies(game);
-        EXPECT_EQ(PixelAt(160, 120), 11);  // body and mast meet at the anchor
-        EXPECT_EQ(CountColour(8) > 0, c.shadow);
-        EXPECT_EQ(CountColour(15) > 0, c.highlight);
+        EXPECT_EQ(PixelAt(160, 120), LightCyan);  // body and mast meet at the anchor
+        EXPECT_EQ(CountColour(DarkGray) > 0, c.shadow);
+        EXPECT_EQ(CountColour(White) > 0, c.highlight);
         const auto tip = static_cast<int32_t>(160 + (2000 - c.distance) / 80.0);
-        EXPECT_EQ(PixelAt(tip, 120) == 4, c.highlight);
+        EXPECT_EQ(PixelAt(tip, 120) == Red, c.highlight);
         const auto radarRow = static_cast<int32_t>(170 - c.distance / 100.0);
-        EXPECT_EQ(PixelAt(290, radarRow), 4);
+        EXPECT_EQ(PixelAt(290, radarRow), Red);
     }
 }
 

@@ -98,27 +98,37 @@ struct KindPixel {
     int16_t distance;
     int16_t height;
     int32_t x, y;
-    uint8_t colour;
+    Colour colour;
 };
 
 TEST_F(SceneryTest, EachKindIsDrawnAroundItsAnchor) {
     // Straight ahead at 400 units a ground object's anchor is (160, 137.5).
     const KindPixel cases[] = {
         // Wall.
-        {.kind = House, .distance = 400, .height = 0, .x = 160, .y = 132, .colour = 10},
+        {.kind = House, .distance = 400, .height = 0, .x = 160, .y = 132, .colour = LightGreen},
         // Roof.
-        {.kind = House, .distance = 400, .height = 0, .x = 160, .y = 122, .colour = 6},
+        {.kind = House, .distance = 400, .height = 0, .x = 160, .y = 122, .colour = Brown},
         // 60 wide, 30 high.
-        {.kind = Hill, .distance = 400, .height = 0, .x = 160, .y = 125, .colour = 6},
+        {.kind = Hill, .distance = 400, .height = 0, .x = 160, .y = 125, .colour = Brown},
         // Near the left foot.
-        {.kind = Hill, .distance = 400, .height = 0, .x = 133, .y = 136, .colour = 6},
-        {.kind = GrassStrip, .distance = 400, .height = 0, .x = 160, .y = 137, .colour = 10},
-        {.kind = GrassStrip, .distance = 400, .height = 0, .x = 151, .y = 137, .colour = 10},
+        {.kind = Hill, .distance = 400, .height = 0, .x = 133, .y = 136, .colour = Brown},
+        {.kind = GrassStrip,
+         .distance = 400,
+         .height = 0,
+         .x = 160,
+         .y = 137,
+         .colour = LightGreen},
+        {.kind = GrassStrip,
+         .distance = 400,
+         .height = 0,
+         .x = 151,
+         .y = 137,
+         .colour = LightGreen},
         // Lifted 50 above its row 113
-        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 160, .y = 66, .colour = 15},
-        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 160, .y = 57, .colour = 8},
-        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 178, .y = 63, .colour = 7},
-        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 135, .y = 63, .colour = 15},
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 160, .y = 66, .colour = White},
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 160, .y = 57, .colour = DarkGray},
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 178, .y = 63, .colour = LightGray},
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 135, .y = 63, .colour = White},
     };
     for (const KindPixel& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.x << ", " << c.y);
@@ -133,10 +143,10 @@ TEST_F(SceneryTest, RollTiltsTheShapes) {
     game.rollTerm = 90.0;  // tilt 0.5: the right end rises
     PlaceAhead(0, GrassStrip, 400);
     UpdateScenery(game);
-    EXPECT_EQ(PixelAt(150, 142), 10);  // (150, 142.5) to (170, 132.5)
-    EXPECT_EQ(PixelAt(170, 132), 10);
-    EXPECT_NE(PixelAt(150, 137), 10);  // where the level strip would lie
-    EXPECT_NE(PixelAt(170, 137), 10);
+    EXPECT_EQ(PixelAt(150, 142), LightGreen);  // (150, 142.5) to (170, 132.5)
+    EXPECT_EQ(PixelAt(170, 132), LightGreen);
+    EXPECT_NE(PixelAt(150, 137), LightGreen);  // where the level strip would lie
+    EXPECT_NE(PixelAt(170, 137), LightGreen);
 }
 
 TEST_F(SceneryTest, ExplodingHouseShowsElevenPairsOfSparksNearItsAnchor) {
@@ -160,15 +170,15 @@ TEST_F(SceneryTest, ExplodingHouseShowsElevenPairsOfSparksNearItsAnchor) {
                 const uint8_t colour = PixelAt(x, y);
                 if (colour == 0) continue;
                 ++litThisPass;
-                EXPECT_TRUE(colour == 10 || colour == 14) << x << ", " << y;
+                EXPECT_TRUE(colour == LightGreen || colour == Yellow) << x << ", " << y;
                 EXPECT_TRUE(x >= 150 && x <= 169 && y >= 127 && y <= 146) << x << ", " << y;
                 wideLeft = std::min(wideLeft, x);
                 wideRight = std::max(wideRight, x);
                 wideTop = std::min(wideTop, y);
                 wideBottom = std::max(wideBottom, y);
                 litNear += x >= 155 && x <= 164 && y >= 132 && y <= 141 ? 1 : 0;
-                green += colour == 10 ? 1 : 0;
-                yellow += colour == 14 ? 1 : 0;
+                green += colour == LightGreen ? 1 : 0;
+                yellow += colour == Yellow ? 1 : 0;
             }
         }
         EXPECT_LE(litThisPass, 22);
@@ -210,7 +220,7 @@ TEST_F(SceneryTest, HitHouseIsDrawnIntactThenExplodesFor15Frames) {
     game.gunTimer = 1;
     UpdateScenery(game);
     EXPECT_EQ(game.scenery[0].state, 1);
-    EXPECT_EQ(PixelAt(160, 132), 10);  // still the wall in the frame of the hit
+    EXPECT_EQ(PixelAt(160, 132), LightGreen);  // still the wall in the frame of the hit
     game.gunTimer = 0;
     for (int frame = 1; frame <= 14; ++frame)
         UpdateScenery(game);

@@ -50,14 +50,14 @@ TEST_F(WeaponsTest, FirstFrameEasesTowardTheStartLockPoint) {
 
 struct CrosshairCase {
     double x, y;
-    uint8_t colour;
+    Colour colour;
 };
 
 TEST_F(WeaponsTest, CrosshairIsRedWhenOneCoordinateIsCentred) {
     const CrosshairCase cases[] = {
-        {.x = 160, .y = 120, .colour = 4},      {.x = 160, .y = 100, .colour = 4},
-        {.x = 150, .y = 120, .colour = 4},      {.x = 156, .y = 96, .colour = 14},
-        {.x = 160.5, .y = 120.5, .colour = 14},
+        {.x = 160, .y = 120, .colour = Red},        {.x = 160, .y = 100, .colour = Red},
+        {.x = 150, .y = 120, .colour = Red},        {.x = 156, .y = 96, .colour = Yellow},
+        {.x = 160.5, .y = 120.5, .colour = Yellow},
     };
     for (const CrosshairCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -65,13 +65,13 @@ TEST_F(WeaponsTest, CrosshairIsRedWhenOneCoordinateIsCentred) {
         game.crossX = c.x;
         game.crossY = c.y;
         DrawCrosshair(game);
-        const uint8_t other = c.colour == 4 ? 14 : 4;
+        const Colour other = c.colour == Red ? Yellow : Red;
         EXPECT_GT(CountColour(c.colour), 20);
         EXPECT_EQ(CountColour(other), 0);
         const auto x = static_cast<int32_t>(c.x);
         const auto y = static_cast<int32_t>(c.y);
-        EXPECT_EQ(PixelAt(x - 15, y), 8);  // sight lines
-        EXPECT_EQ(PixelAt(x, y + 15), 8);
+        EXPECT_EQ(PixelAt(x - 15, y), DarkGray);  // sight lines
+        EXPECT_EQ(PixelAt(x, y + 15), DarkGray);
     }
 }
 
@@ -83,8 +83,8 @@ TEST_F(WeaponsTest, GunRunsThreeFramesWithTracersInTheFirst) {
         ClearDevice();
         UpdateGun(game);
         EXPECT_EQ(game.gunTimer, after[frame]);
-        EXPECT_EQ(CountColour(12) > 0, frame == 0);
-        EXPECT_EQ(CountColour(15) > 0, frame == 0);
+        EXPECT_EQ(CountColour(LightRed) > 0, frame == 0);
+        EXPECT_EQ(CountColour(White) > 0, frame == 0);
     }
 }
 
@@ -101,9 +101,9 @@ TEST_F(WeaponsTest, MissileClimbsShrinksAndBurstsAt39) {
     game.missileTimer = 1;
     UpdateMissile(game);
     EXPECT_EQ(game.missileTimer, 2);
-    EXPECT_EQ(PixelAt(160, 139), 8);
-    EXPECT_EQ(PixelAt(175, 139), 8);  // radius 19.5
-    EXPECT_EQ(CountColour(4) + CountColour(14), 0);
+    EXPECT_EQ(PixelAt(160, 139), DarkGray);
+    EXPECT_EQ(PixelAt(175, 139), DarkGray);  // radius 19.5
+    EXPECT_EQ(CountColour(Red) + CountColour(Yellow), 0);
 
     SetUp();
     game.missileTimer = 38;
@@ -115,12 +115,12 @@ TEST_F(WeaponsTest, MissileClimbsShrinksAndBurstsAt39) {
     for (int32_t radius = 1; radius <= 70; ++radius) {
         SCOPED_TRACE(radius);
         const uint8_t top = PixelAt(160, 120 - radius);
-        EXPECT_TRUE(top == 4 || top == 14);
+        EXPECT_TRUE(top == Red || top == Yellow);
         EXPECT_EQ(PixelAt(160, 120 + radius), top);
         EXPECT_EQ(PixelAt(160 - radius, 120), top);
         EXPECT_EQ(PixelAt(160 + radius, 120), top);
-        if (top == 4) ++redRings;
-        if (top == 14) ++yellowRings;
+        if (top == Red) ++redRings;
+        if (top == Yellow) ++yellowRings;
     }
     EXPECT_GT(yellowRings, 0);
     EXPECT_GT(redRings, yellowRings);
@@ -131,18 +131,19 @@ TEST_F(WeaponsTest, MissileClimbsShrinksAndBurstsAt39) {
     game.missileTimer = 39;
     UpdateMissile(game);
     EXPECT_EQ(game.missileTimer, 0);
-    EXPECT_EQ(CountColour(4) + CountColour(14) + CountColour(8), 0);  // radius 0.5: nothing
+    EXPECT_EQ(CountColour(Red) + CountColour(Yellow) + CountColour(DarkGray),
+              0);  // radius 0.5: nothing
 }
 
 TEST_F(WeaponsTest, RadarScopeShowsTheLockRange) {
     DrawRadarScope(game);
-    EXPECT_EQ(PixelAt(290, 170), 1);
-    EXPECT_EQ(PixelAt(298, 170), 10);  // lockRange 1000: radius 10
-    EXPECT_EQ(PixelAt(302, 170), 14);  // radius 25
-    EXPECT_EQ(PixelAt(313, 170), 14);
+    EXPECT_EQ(PixelAt(290, 170), Blue);
+    EXPECT_EQ(PixelAt(298, 170), LightGreen);  // lockRange 1000: radius 10
+    EXPECT_EQ(PixelAt(302, 170), Yellow);      // radius 25
+    EXPECT_EQ(PixelAt(313, 170), Yellow);
     game.lockRange = 200;
     DrawRadarScope(game);
-    EXPECT_EQ(PixelAt(298, 170), 14);
+    EXPECT_EQ(PixelAt(298, 170), Yellow);
 }
 
 TEST_F(WeaponsTest, RadarDotShowsWhereTheEnemyLiesFromTheNose) {
@@ -151,8 +152,8 @@ TEST_F(WeaponsTest, RadarDotShowsWhereTheEnemyLiesFromTheNose) {
     // 3.5 pixels right of the centre and 10.5 above it.
     BringInEnemy(0, 1050, 350, 20000);
     RunWorldFrame();
-    EXPECT_EQ(ShownPixelAt(293, 159), 4);
-    EXPECT_EQ(CountShownColour(4, 270, 150, 310, 190), 1);
+    EXPECT_EQ(ShownPixelAt(293, 159), Red);
+    EXPECT_EQ(CountShownColour(Red, 270, 150, 310, 190), 1);
 }
 
 struct ResolveCase {

@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/colour_print.h"
 #include "world/world.h"
 
 class WorldTest : public ::testing::Test {
