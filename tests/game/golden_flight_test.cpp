@@ -1,5 +1,5 @@
 // Pins the pictures of the scripted flight: any change to what a frame draws, or
-// to the order of the random draws, changes this hash. Update the constant only
+// to the order of the random rolls, changes this hash. Update the constant only
 // for a deliberate change of behaviour.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The enemy pass: motion with its wrap, counting, fire and damage with their
-// random draws, drawing by distance, explosions, hits and the lock candidate.
+// random rolls, drawing by distance, explosions, hits and the lock candidate.
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -91,29 +91,29 @@ TEST_F(EnemiesTest, EnemyOnThePlayersRowMovesAndCountsButIsNotSeen) {
     EXPECT_EQ(game.lockDistance, 2500);
     EXPECT_EQ(CountColour(LightCyan) + CountColour(Red), 0);  // no helicopter, no radar dot
     RestartRandom();
-    EXPECT_EQ(Random(1000), next);  // no random draw either
+    EXPECT_EQ(Random(1000), next);  // no roll either
 }
 
 // Where the rolls of one frame of an intact, firing enemy put its fire, in their order.
-struct FireDraws {
+struct FireRolls {
     int32_t offsetX, offsetY;
     bool hit;
     int32_t flashes[4][3];  // column, row, radius
 };
 
-FireDraws ExpectedFireDraws() {
-    FireDraws draws = {};
-    draws.offsetX = Random(180);
-    draws.offsetY = Random(60);
-    draws.hit = Random(100) >= 5;
-    if (draws.hit) {
-        for (auto& flash : draws.flashes) {
+FireRolls ExpectedFireRolls() {
+    FireRolls rolls = {};
+    rolls.offsetX = Random(180);
+    rolls.offsetY = Random(60);
+    rolls.hit = Random(100) >= 5;
+    if (rolls.hit) {
+        for (auto& flash : rolls.flashes) {
             flash[0] = Random(320);
             flash[1] = Random(240);
             flash[2] = Random(30);
         }
     }
-    return draws;
+    return rolls;
 }
 
 TEST_F(EnemiesTest, EachFrameOfFireCostsNothingOneOrTwoHealth) {
@@ -137,13 +137,13 @@ TEST_F(EnemiesTest, EachFrameOfFireCostsNothingOneOrTwoHealth) {
     EXPECT_GT(lost[1] + lost[2], lost[0]);  // most frames of fire hit
 }
 
-TEST_F(EnemiesTest, FireLinesAndFlashesLieWhereTheDrawsSay) {
+TEST_F(EnemiesTest, FireLinesAndFlashesLieWhereTheRollsSay) {
     uint32_t seed = kSeed;
-    FireDraws draws = ExpectedFireDraws();
-    while (!draws.hit) {
+    FireRolls rolls = ExpectedFireRolls();
+    while (!rolls.hit) {
         headless::SetSeed(++seed);
         Randomize();
-        draws = ExpectedFireDraws();
+        rolls = ExpectedFireRolls();
     }
     headless::SetSeed(seed);
     Randomize();
@@ -151,13 +151,13 @@ TEST_F(EnemiesTest, FireLinesAndFlashesLieWhereTheDrawsSay) {
     UpdateEnemies(game);
     // The first line runs from the anchor (160, 120) to (319 - 160 + dx, 239 - 120 + dy),
     // its offsets taken with fireTimer 3, before the decrement.
-    const int32_t offsetX = 2 * (10 - 3) + draws.offsetX - 60;
-    const int32_t offsetY = 2 * (10 - 3) + draws.offsetY - 30;
+    const int32_t offsetX = 2 * (10 - 3) + rolls.offsetX - 60;
+    const int32_t offsetY = 2 * (10 - 3) + rolls.offsetY - 30;
     EXPECT_EQ(PixelAt(159 + offsetX, 119 + offsetY), White);
     EXPECT_NE(PixelAt(161 + offsetX, 121 + offsetY), White);  // where fireTimer 2 would end it
     EXPECT_EQ(PixelAt(160 + offsetX, 81 + offsetY), Yellow);  // the second ends on row 201 - 120
     int checked = 0;
-    for (const auto& flash : draws.flashes) {
+    for (const auto& flash : rolls.flashes) {
         const int32_t column = flash[0];
         const int32_t top = flash[1] - flash[2];
         const bool onHelicopter = column > 135 && column < 185 && top > 105 && top < 125;
@@ -201,7 +201,7 @@ TEST_F(EnemiesTest, FireStartsOnlyWithin1000Units) {
 }
 
 TEST_F(EnemiesTest, ExplodingEnemiesShowRingsAndSparksAndStillStartFires) {
-    // 999 ahead, the anchor is (160, 120) and the size 12.5: step 3 draws the rings of
+    // 999 ahead, the anchor is (160, 120) and the size 12.5: step 3 rolls the rings of
     // radius 7 to 17, each with sparks within 10 pixels of the anchor.
     bool red = false, yellow = false;
     int fireStarts = 0;
