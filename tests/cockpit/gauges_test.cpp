@@ -8,10 +8,9 @@
 #include "cockpit/cockpit.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/colour_print.h"
 
 namespace {
-
-constexpr uint8_t kWhite = 15, kYellow = 14, kMagenta = 5;
 
 class CockpitOverlayTest : public ::testing::Test {
 protected:
@@ -36,8 +35,8 @@ void ExpectGauge(int barTop, int barBottom) {
             uint8_t expected = 0;
             bool side = (x == 5 || x == 15) && y >= 59 && y <= 186;
             bool edge = (y == 59 || y == 186) && x >= 5 && x <= 15;
-            if (side || edge) expected = kWhite;
-            if (x >= 6 && x <= 14 && y >= barTop && y <= barBottom) expected = kYellow;
+            if (side || edge) expected = White;
+            if (x >= 6 && x <= 14 && y >= barTop && y <= barBottom) expected = Yellow;
             if (page[y * kScreenWidth + x] != expected) {
                 if (++mismatches <= 5) {
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") is "
@@ -55,16 +54,25 @@ TEST_F(CockpitOverlayTest, AltitudeGaugeBarRisesOneRowPer200Units) {
         double altitude;
         int barTop, barBottom;
     } cases[] = {
-        {3000, 170, 185},  // the start height
-        {24500, 62, 185},  // the ceiling: 62.5 truncated
-        {25000, 60, 185},  // before the limits apply: one row below the outline's top
-        {200, 184, 185},   // up to 200 the bar is two rows
-        {0.5, 184, 185},   //
-        {0, 185, 185},     // it never disappears
-        {-1, 185, 185},    // 185.005 truncated
-        {-200, 185, 186},  // below zero it runs downward, over the outline's bottom row
-        {-450, 185, 187},  // 187.25 truncated
-        {20099, 84, 185},  // 84.505 truncated
+        // The start height.
+        {.altitude = 3000, .barTop = 170, .barBottom = 185},
+        // The ceiling: 62.5 truncated.
+        {.altitude = 24500, .barTop = 62, .barBottom = 185},
+        // Before the limits apply: one row below the outline's top.
+        {.altitude = 25000, .barTop = 60, .barBottom = 185},
+        // Up to 200 the bar is two rows.
+        {.altitude = 200, .barTop = 184, .barBottom = 185},
+        {.altitude = 0.5, .barTop = 184, .barBottom = 185},
+        // It never disappears.
+        {.altitude = 0, .barTop = 185, .barBottom = 185},
+        // 185.005 truncated.
+        {.altitude = -1, .barTop = 185, .barBottom = 185},
+        // Below zero it runs downward, over the outline's bottom row.
+        {.altitude = -200, .barTop = 185, .barBottom = 186},
+        // 187.25 truncated.
+        {.altitude = -450, .barTop = 185, .barBottom = 187},
+        // 84.505 truncated.
+        {.altitude = 20099, .barTop = 84, .barBottom = 185},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "altitude " << c.altitude);
@@ -82,8 +90,10 @@ struct Segment {
 // The dashboard edges and the window posts, all steeper than 45 degrees; the
 // two dashboard tops are the level rows 140 and 145.
 constexpr Segment kSlanted[] = {
-    {20, 240, 100, 140}, {220, 140, 300, 240}, {30, 240, 105, 145}, {215, 145, 290, 240},
-    {100, 140, 40, 0},   {105, 140, 50, 0},    {215, 140, 270, 0},  {220, 140, 280, 0},
+    {.x1 = 20, .y1 = 240, .x2 = 100, .y2 = 140}, {.x1 = 220, .y1 = 140, .x2 = 300, .y2 = 240},
+    {.x1 = 30, .y1 = 240, .x2 = 105, .y2 = 145}, {.x1 = 215, .y1 = 145, .x2 = 290, .y2 = 240},
+    {.x1 = 100, .y1 = 140, .x2 = 40, .y2 = 0},   {.x1 = 105, .y1 = 140, .x2 = 50, .y2 = 0},
+    {.x1 = 215, .y1 = 140, .x2 = 270, .y2 = 0},  {.x1 = 220, .y1 = 140, .x2 = 280, .y2 = 0},
 };
 
 double ColumnAt(const Segment& s, int y) {
@@ -103,7 +113,7 @@ TEST_F(CockpitOverlayTest, CockpitFrameIsTenMagentaLines) {
         for (int x = 0; x < kScreenWidth; ++x) {
             uint8_t colour = Pixel(x, y);
             if (colour == 0) continue;
-            EXPECT_EQ(colour, kMagenta) << "(" << x << ", " << y << ")";
+            EXPECT_EQ(colour, Magenta) << "(" << x << ", " << y << ")";
             bool onLine = (y == 140 && x >= 100 && x <= 220) || (y == 145 && x >= 105 && x <= 215);
             for (const Segment& s : kSlanted)
                 onLine = onLine || OnSlanted(s, x, y);
@@ -113,9 +123,9 @@ TEST_F(CockpitOverlayTest, CockpitFrameIsTenMagentaLines) {
 
     // The two dashboard tops are solid.
     for (int x = 100; x <= 220; ++x)
-        EXPECT_EQ(Pixel(x, 140), kMagenta) << x;
+        EXPECT_EQ(Pixel(x, 140), Magenta) << x;
     for (int x = 105; x <= 215; ++x)
-        EXPECT_EQ(Pixel(x, 145), kMagenta) << x;
+        EXPECT_EQ(Pixel(x, 145), Magenta) << x;
 
     // Every slanted line leaves a pixel on each of its visible rows, the parts
     // below row 199 being discarded.
@@ -125,7 +135,7 @@ TEST_F(CockpitOverlayTest, CockpitFrameIsTenMagentaLines) {
         for (int y = first; y <= last; ++y) {
             bool found = false;
             for (int x = 0; x < kScreenWidth; ++x) {
-                if (Pixel(x, y) == kMagenta && OnSlanted(s, x, y)) found = true;
+                if (Pixel(x, y) == Magenta && OnSlanted(s, x, y)) found = true;
             }
             EXPECT_TRUE(found) << "line from (" << s.x1 << ", " << s.y1 << ") misses row " << y;
         }
@@ -133,22 +143,22 @@ TEST_F(CockpitOverlayTest, CockpitFrameIsTenMagentaLines) {
 
     // The posts reach the top row at their exact end columns.
     for (int x : {40, 50, 270, 280})
-        EXPECT_EQ(Pixel(x, 0), kMagenta) << x;
+        EXPECT_EQ(Pixel(x, 0), Magenta) << x;
     int topRowPixels = 0;
     for (int x = 0; x < kScreenWidth; ++x)
-        topRowPixels += Pixel(x, 0) == kMagenta;
+        topRowPixels += Pixel(x, 0) == Magenta;
     EXPECT_EQ(topRowPixels, 4);
 }
 
 TEST_F(CockpitOverlayTest, CockpitFrameCoversTheView) {
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x)
-            PutPixel(x, y, 2);
+            PutPixel(x, y, Green);
     }
     DrawCockpitFrame(game);
-    EXPECT_EQ(Pixel(160, 140), kMagenta);
-    EXPECT_EQ(Pixel(160, 145), kMagenta);
-    EXPECT_EQ(Pixel(160, 142), 2);  // the frame is lines only
+    EXPECT_EQ(Pixel(160, 140), Magenta);
+    EXPECT_EQ(Pixel(160, 145), Magenta);
+    EXPECT_EQ(Pixel(160, 142), Green);  // the frame is lines only
 }
 
 }  // namespace

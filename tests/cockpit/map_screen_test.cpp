@@ -8,10 +8,10 @@
 #include "cockpit/cockpit.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/colour_print.h"
 
 namespace {
 
-constexpr uint8_t kMagenta = 5, kLightBlue = 9, kYellow = 14, kWhite = 15;
 constexpr int kScratchPage = 2;
 
 uint8_t Pixel(int x, int y) {
@@ -46,12 +46,20 @@ TEST(MapPointTest, WorldSquareMapsOntoTheChart) {
         double wx, wy;
         int column, row;
     } cases[] = {
-        {0, 0, 210, 150},                                 // lower right corner
-        {9999, 9999, 110, 50},                            // 110.01 and 50.01
-        {10000, 10000, 110, 50}, {5000, 5000, 160, 100},  // the centre
-        {50, 0, 209, 150},                                // 209.5 truncated
-        {0, 50, 210, 149},       {150, 9950, 208, 50},    // 208.5 and 50.5
-        {10002, 10002, 109, 49},                          // a wrapped enemy just beyond the edge
+        // Lower right corner.
+        {.wx = 0, .wy = 0, .column = 210, .row = 150},
+        // 110.01 and 50.01
+        {.wx = 9999, .wy = 9999, .column = 110, .row = 50},
+        {.wx = 10000, .wy = 10000, .column = 110, .row = 50},
+        // The centre.
+        {.wx = 5000, .wy = 5000, .column = 160, .row = 100},
+        // 209.5 truncated.
+        {.wx = 50, .wy = 0, .column = 209, .row = 150},
+        {.wx = 0, .wy = 50, .column = 210, .row = 149},
+        // 208.5 and 50.5
+        {.wx = 150, .wy = 9950, .column = 208, .row = 50},
+        // A wrapped enemy just beyond the edge.
+        {.wx = 10002, .wy = 10002, .column = 109, .row = 49},
     };
     for (const Case& c : cases) {
         MapCell cell = MapPoint(c.wx, c.wy);
@@ -65,20 +73,24 @@ TEST(MapPointTest, WorldSquareMapsOntoTheChart) {
 TEST_F(MapScreenTest, StartPictureHidesEverythingDrawnBefore) {
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x)
-            PutPixel(x, y, 7);
+            PutPixel(x, y, LightGray);
     }
     DrawMapScreen(game);
 
     // The expected picture, texts rendered on a scratch page.
     SetActivePage(kScratchPage);
     ClearDevice();
-    SetColor(kWhite);
+    SetColor(White);
     struct Label {
         int x, y;
         std::string_view text;
-    } labels[] = {{52, 13, "Obiect"}, {52, 36, "Inamic"},   {35, 60, "Tu"},
-                  {159, 8, "HARTA"},  {159, 16, "~~~~~~~"}, {159, 40, "Nord"},
-                  {159, 165, "Sud"},  {234, 100, "Est"},    {84, 100, "Vest"}};
+    } labels[] = {
+        {.x = 52, .y = 13, .text = "Obiect"},   {.x = 52, .y = 36, .text = "Inamic"},
+        {.x = 35, .y = 60, .text = "Tu"},       {.x = 159, .y = 8, .text = "HARTA"},
+        {.x = 159, .y = 16, .text = "~~~~~~~"}, {.x = 159, .y = 40, .text = "Nord"},
+        {.x = 159, .y = 165, .text = "Sud"},    {.x = 234, .y = 100, .text = "Est"},
+        {.x = 84, .y = 100, .text = "Vest"},
+    };
     for (const Label& label : labels)
         OutTextXY(label.x, label.y, label.text);
     SetActivePage(0);
@@ -90,13 +102,13 @@ TEST_F(MapScreenTest, StartPictureHidesEverythingDrawnBefore) {
                 expected[y * kScreenWidth + x] = colour;
         }
     };
-    fill(105, 45, 215, 155, kWhite);
-    fill(106, 46, 214, 154, kLightBlue);
-    fill(155, 100, 165, 100, kYellow);
-    fill(160, 95, 160, 105, kYellow);
-    fill(10, 6, 24, 16, kMagenta);
-    fill(10, 30, 24, 40, kWhite);
-    fill(10, 54, 24, 64, kYellow);
+    fill(105, 45, 215, 155, White);
+    fill(106, 46, 214, 154, LightBlue);
+    fill(155, 100, 165, 100, Yellow);
+    fill(160, 95, 160, 105, Yellow);
+    fill(10, 6, 24, 16, Magenta);
+    fill(10, 30, 24, 40, White);
+    fill(10, 54, 24, 64, Yellow);
     const uint8_t* scratch = headless::Page(kScratchPage);
     for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
         if (scratch[i] != 0) expected[i] = scratch[i];
@@ -122,7 +134,7 @@ TEST_F(MapScreenTest, HouseMarkIsAFiveColumnDisc) {
         for (int dx = -3; dx <= 3; ++dx) {
             int reach = (dx == 0 || dx == -1 || dx == 1) ? 2 : (dx == -2 || dx == 2) ? 1 : -1;
             bool inMark = dy >= -reach && dy <= reach;
-            EXPECT_EQ(Pixel(160 + dx, 130 + dy), inMark ? kMagenta : kLightBlue)
+            EXPECT_EQ(Pixel(160 + dx, 130 + dy), inMark ? Magenta : LightBlue)
                 << "offset " << dx << ", " << dy;
         }
     }
@@ -134,7 +146,7 @@ TEST_F(MapScreenTest, EnemyMarkIsAWhitePlus) {
     for (int dy = -2; dy <= 2; ++dy) {
         for (int dx = -2; dx <= 2; ++dx) {
             bool inMark = (dx == 0 && dy >= -1 && dy <= 1) || (dy == 0 && dx >= -1 && dx <= 1);
-            EXPECT_EQ(Pixel(180 + dx, 80 + dy), inMark ? kWhite : kLightBlue)
+            EXPECT_EQ(Pixel(180 + dx, 80 + dy), inMark ? White : LightBlue)
                 << "offset " << dx << ", " << dy;
         }
     }
@@ -147,8 +159,8 @@ TEST_F(MapScreenTest, ExplodingMarksShowDestroyedDoNot) {
         PlaceEnemy(9, 7000, 3000, state);    // chart (140, 120)
         DrawMapScreen(game);
         bool shown = state < 16;
-        EXPECT_EQ(Pixel(180, 120), shown ? kMagenta : kLightBlue);
-        EXPECT_EQ(Pixel(140, 120), shown ? kWhite : kLightBlue);
+        EXPECT_EQ(Pixel(180, 120), shown ? Magenta : LightBlue);
+        EXPECT_EQ(Pixel(140, 120), shown ? White : LightBlue);
     }
 }
 
@@ -159,7 +171,7 @@ TEST_F(MapScreenTest, OnlyHousesOfTheSceneryAreShown) {
     DrawMapScreen(game);
     for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx)
-            EXPECT_EQ(Pixel(180 + dx, 120 + dy), kLightBlue);
+            EXPECT_EQ(Pixel(180 + dx, 120 + dy), LightBlue);
     }
 }
 
@@ -167,17 +179,17 @@ TEST_F(MapScreenTest, EnemiesCoverHousesAndThePlayerCoversBoth) {
     PlaceHouse(0, 3000, 3000);  // chart (180, 120)
     PlaceEnemy(0, 3000, 3000);
     DrawMapScreen(game);
-    EXPECT_EQ(Pixel(180, 120), kWhite);
-    EXPECT_EQ(Pixel(181, 120), kWhite);
-    EXPECT_EQ(Pixel(181, 121), kMagenta);
+    EXPECT_EQ(Pixel(180, 120), White);
+    EXPECT_EQ(Pixel(181, 120), White);
+    EXPECT_EQ(Pixel(181, 121), Magenta);
 
     game.posX = 3000;
     game.posY = 3000;
     DrawMapScreen(game);
-    EXPECT_EQ(Pixel(180, 120), kYellow);
-    EXPECT_EQ(Pixel(181, 120), kYellow);
-    EXPECT_EQ(Pixel(180, 117), kYellow);  // the player's arm over the house
-    EXPECT_EQ(Pixel(181, 121), kMagenta);
+    EXPECT_EQ(Pixel(180, 120), Yellow);
+    EXPECT_EQ(Pixel(181, 120), Yellow);
+    EXPECT_EQ(Pixel(180, 117), Yellow);  // the player's arm over the house
+    EXPECT_EQ(Pixel(181, 121), Magenta);
 }
 
 TEST_F(MapScreenTest, PlayerPlusTruncatesAfterTheArms) {
@@ -186,12 +198,59 @@ TEST_F(MapScreenTest, PlayerPlusTruncatesAfterTheArms) {
         int left, right, row;     // the level arm
         int column, top, bottom;  // the upright arm
     } cases[] = {
-        {5000, 5000, 155, 165, 100, 160, 95, 105},
-        {4950, 5000, 155, 165, 100, 160, 95, 105},  // P = 160.5
-        {5050, 5000, 154, 164, 100, 159, 95, 105},  // P = 159.5: 154.5 and 164.5 truncated
-        {5000, 5050, 155, 165, 99, 160, 94, 104},   // Q = 99.5
-        {-3000, 13000, 235, 245, 20, 240, 15, 25},  // outside the world, off the chart
-        {21050, 5000, -5, 4, 100, 0, 95, 105},      // P = -0.5: the right arm ends at 4.5
+        {.posX = 5000,
+         .posY = 5000,
+         .left = 155,
+         .right = 165,
+         .row = 100,
+         .column = 160,
+         .top = 95,
+         .bottom = 105},
+        // P = 160.5
+        {.posX = 4950,
+         .posY = 5000,
+         .left = 155,
+         .right = 165,
+         .row = 100,
+         .column = 160,
+         .top = 95,
+         .bottom = 105},
+        // P = 159.5: 154.5 and 164.5 truncated.
+        {.posX = 5050,
+         .posY = 5000,
+         .left = 154,
+         .right = 164,
+         .row = 100,
+         .column = 159,
+         .top = 95,
+         .bottom = 105},
+        // Q = 99.5
+        {.posX = 5000,
+         .posY = 5050,
+         .left = 155,
+         .right = 165,
+         .row = 99,
+         .column = 160,
+         .top = 94,
+         .bottom = 104},
+        // Outside the world, off the chart.
+        {.posX = -3000,
+         .posY = 13000,
+         .left = 235,
+         .right = 245,
+         .row = 20,
+         .column = 240,
+         .top = 15,
+         .bottom = 25},
+        // P = -0.5: the right arm ends at 4.5
+        {.posX = 21050,
+         .posY = 5000,
+         .left = -5,
+         .right = 4,
+         .row = 100,
+         .column = 0,
+         .top = 95,
+         .bottom = 105},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "position " << c.posX << ", " << c.posY);
@@ -200,11 +259,11 @@ TEST_F(MapScreenTest, PlayerPlusTruncatesAfterTheArms) {
         DrawMapScreen(game);
         for (int x = c.left - 2; x <= c.right + 2; ++x) {
             if (x == c.column || x < 0) continue;
-            EXPECT_EQ(Pixel(x, c.row) == kYellow, x >= c.left && x <= c.right) << "column " << x;
+            EXPECT_EQ(Pixel(x, c.row) == Yellow, x >= c.left && x <= c.right) << "column " << x;
         }
         for (int y = c.top - 2; y <= c.bottom + 2; ++y) {
             if (y == c.row) continue;
-            EXPECT_EQ(Pixel(c.column, y) == kYellow, y >= c.top && y <= c.bottom) << "row " << y;
+            EXPECT_EQ(Pixel(c.column, y) == Yellow, y >= c.top && y <= c.bottom) << "row " << y;
         }
     }
 }
@@ -213,8 +272,8 @@ TEST_F(MapScreenTest, PlayerBelowTheScreenIsCutAtItsEdge) {
     game.posY = -5000;  // Q = 200
     DrawMapScreen(game);
     for (int y = 195; y < kScreenHeight; ++y)
-        EXPECT_EQ(Pixel(160, y), kYellow) << y;
-    EXPECT_NE(Pixel(160, 194), kYellow);
+        EXPECT_EQ(Pixel(160, y), Yellow) << y;
+    EXPECT_NE(Pixel(160, 194), Yellow);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "cockpit/cockpit.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/colour_print.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
 
     // Draws texts on the blank scratch page, leaving page 0 active again.
     struct Piece {
-        uint8_t colour;
+        Colour colour;
         int y;
         std::string_view text;
     };
@@ -82,7 +83,7 @@ protected:
     // Draws the status text and checks the status line (rows 0 to 9) against text.
     void ExpectStatusLine(std::string_view text) {
         DrawStatusText(game);
-        RenderScratch({{15, 5, text}});
+        RenderScratch({{White, 5, text}});
         ExpectRowsMatchScratch(0, 9);
     }
 
@@ -94,7 +95,7 @@ TEST_F(StatusTextTest, StartOfGameDrawsCompassStatusLineAndScoreOnly) {
 
     const std::string_view line = "RAI:10|PAGUBE:  0%|V: 300Km/h|H:  30m";
     ASSERT_EQ(line.size(), 37u);
-    RenderScratch({{10, 25, "--S--"}, {15, 5, line}, {4, 90, "SCOR:    0"}});
+    RenderScratch({{LightGreen, 25, "--S--"}, {White, 5, line}, {Red, 90, "SCOR:    0"}});
     ExpectRowsMatchScratch(0, kScreenHeight - 1);
 
     // The line's cells span columns 11 to 306 and rows 1 to 8; its first glyph
@@ -117,12 +118,18 @@ TEST_F(StatusTextTest, RealsRoundHalvesAwayFromZero) {
         double altitude;
         std::string_view speedText, heightText;
     } cases[] = {
-        {625, 3000, " 313", "  30"},    // 312.5 goes up
-        {10, 3000, "   5", "  30"},     // the slowest the limits allow
-        {600, 1, " 300", "   0"},       // 0.01 m
-        {600, 150, " 300", "   2"},     // 1.5 goes up
-        {600, 149.99, " 300", "   1"},  // just under a half
-        {2000, 24500, "1000", " 245"},  // the top of both ranges
+        // 312.5 goes up.
+        {.speed = 625, .altitude = 3000, .speedText = " 313", .heightText = "  30"},
+        // The slowest the limits allow.
+        {.speed = 10, .altitude = 3000, .speedText = "   5", .heightText = "  30"},
+        // 0.01 m.
+        {.speed = 600, .altitude = 1, .speedText = " 300", .heightText = "   0"},
+        // 1.5 goes up.
+        {.speed = 600, .altitude = 150, .speedText = " 300", .heightText = "   2"},
+        // Just under a half.
+        {.speed = 600, .altitude = 149.99, .speedText = " 300", .heightText = "   1"},
+        // The top of both ranges.
+        {.speed = 2000, .altitude = 24500, .speedText = "1000", .heightText = " 245"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " altitude " << c.altitude);
@@ -142,11 +149,27 @@ TEST_F(StatusTextTest, NumbersLongerThanTheirPlacesAreNotCut) {
         double altitude;
         std::string_view line;
     } cases[] = {
-        {-15, 100, 3000, "RAI:-15|PAGUBE:  0%|V: 300Km/h|H:  30m"},
-        {-5, 100, 3000, "RAI:-5|PAGUBE:  0%|V: 300Km/h|H:  30m"},
-        {10, -1000, 3000, "RAI:10|PAGUBE:1100%|V: 300Km/h|H:  30m"},
-        {10, 250, 3000, "RAI:10|PAGUBE:150%|V: 300Km/h|H:  30m"},  // damage is |100 - health|
-        {10, 100, 1234567, "RAI:10|PAGUBE:  0%|V: 300Km/h|H:12346m"},
+        {.enemiesLeft = -15,
+         .health = 100,
+         .altitude = 3000,
+         .line = "RAI:-15|PAGUBE:  0%|V: 300Km/h|H:  30m"},
+        {.enemiesLeft = -5,
+         .health = 100,
+         .altitude = 3000,
+         .line = "RAI:-5|PAGUBE:  0%|V: 300Km/h|H:  30m"},
+        {.enemiesLeft = 10,
+         .health = -1000,
+         .altitude = 3000,
+         .line = "RAI:10|PAGUBE:1100%|V: 300Km/h|H:  30m"},
+        // Damage is |100 - health|.
+        {.enemiesLeft = 10,
+         .health = 250,
+         .altitude = 3000,
+         .line = "RAI:10|PAGUBE:150%|V: 300Km/h|H:  30m"},
+        {.enemiesLeft = 10,
+         .health = 100,
+         .altitude = 1234567,
+         .line = "RAI:10|PAGUBE:  0%|V: 300Km/h|H:12346m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -171,15 +194,24 @@ TEST_F(StatusTextTest, ScoreFollowsKillsShotsAndSparks) {
     struct Case {
         int16_t enemiesLeft, missileShots, gunShots, sparkCount, score;
     } cases[] = {
-        {10, 0, 0, 0, 0},         // nothing yet
-        {9, 1, 0, 0, 166},        // one kill, one missile: 1000 / 6
-        {0, 0, 10, 0, 909},       // ten kills, ten bursts: 10000 / 11
-        {0, 0, 10, 15, 909},      // fifteen sparks add nothing
-        {0, 0, 10, 16, 910},      // sixteen add one
-        {9, 24, 4, 0, 7},         // W = 125: the extended quotient falls short of 8
-        {0, 0, 0, 0, 10000},      // every enemy without a shot
-        {0, 0, 0, 32767, 12047},  // the most the score can reach
-        {10, 0, 0, 100, 6},       // sparks alone
+        // Nothing yet.
+        {.enemiesLeft = 10, .missileShots = 0, .gunShots = 0, .sparkCount = 0, .score = 0},
+        // One kill, one missile: 1000 / 6
+        {.enemiesLeft = 9, .missileShots = 1, .gunShots = 0, .sparkCount = 0, .score = 166},
+        // Ten kills, ten bursts: 10000 / 11
+        {.enemiesLeft = 0, .missileShots = 0, .gunShots = 10, .sparkCount = 0, .score = 909},
+        // Fifteen sparks add nothing.
+        {.enemiesLeft = 0, .missileShots = 0, .gunShots = 10, .sparkCount = 15, .score = 909},
+        // Sixteen add one.
+        {.enemiesLeft = 0, .missileShots = 0, .gunShots = 10, .sparkCount = 16, .score = 910},
+        // W = 125: the extended quotient falls short of 8
+        {.enemiesLeft = 9, .missileShots = 24, .gunShots = 4, .sparkCount = 0, .score = 7},
+        // Every enemy without a shot.
+        {.enemiesLeft = 0, .missileShots = 0, .gunShots = 0, .sparkCount = 0, .score = 10000},
+        // The most the score can reach.
+        {.enemiesLeft = 0, .missileShots = 0, .gunShots = 0, .sparkCount = 32767, .score = 12047},
+        // Sparks alone.
+        {.enemiesLeft = 10, .missileShots = 0, .gunShots = 0, .sparkCount = 100, .score = 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -200,8 +232,16 @@ TEST_F(StatusTextTest, ScoreLineShowsTheScoreInFivePlaces) {
         int16_t enemiesLeft, missileShots, sparkCount;
         std::string_view line, places;
     } cases[] = {
-        {9, 1, 0, "SCOR:  166", "  166"},
-        {0, 0, 32767, "SCOR:12047", "12047"},
+        {.enemiesLeft = 9,
+         .missileShots = 1,
+         .sparkCount = 0,
+         .line = "SCOR:  166",
+         .places = "  166"},
+        {.enemiesLeft = 0,
+         .missileShots = 0,
+         .sparkCount = 32767,
+         .line = "SCOR:12047",
+         .places = "12047"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -210,7 +250,7 @@ TEST_F(StatusTextTest, ScoreLineShowsTheScoreInFivePlaces) {
         game.missileShots = c.missileShots;
         game.sparkCount = c.sparkCount;
         DrawStatusText(game);
-        RenderScratch({{4, 90, c.line}});
+        RenderScratch({{Red, 90, c.line}});
         ExpectRowsMatchScratch(80, 99);
         EXPECT_EQ(AsStringView(game.statusText), c.places);
     }
@@ -219,7 +259,7 @@ TEST_F(StatusTextTest, ScoreLineShowsTheScoreInFivePlaces) {
 TEST_F(StatusTextTest, MessageIsDrawnInWhiteAtRow60) {
     SetText(game.messageText, "MERGI LA VEST");
     DrawStatusText(game);
-    RenderScratch({{15, 60, "MERGI LA VEST"}});
+    RenderScratch({{White, 60, "MERGI LA VEST"}});
     ExpectRowsMatchScratch(50, 70);
 }
 
@@ -233,7 +273,7 @@ TEST_F(StatusTextTest, TintitIsDrawnInYellowOverTheMessage) {
     SetText(game.messageText, "MERGI LA VEST");
     game.enemyInSight = 1;
     DrawStatusText(game);
-    RenderScratch({{15, 60, "MERGI LA VEST"}, {14, 60, "TINTIT"}});
+    RenderScratch({{White, 60, "MERGI LA VEST"}, {Yellow, 60, "TINTIT"}});
     ExpectRowsMatchScratch(50, 70);
 
     // The message still shows where TINTIT leaves it, inside TINTIT's cells as well.
@@ -243,8 +283,8 @@ TEST_F(StatusTextTest, TintitIsDrawnInYellowOverTheMessage) {
         for (int x = 0; x < kScreenWidth; ++x) {
             uint8_t colour = page[y * kScreenWidth + x];
             bool inTintit = x >= 159 - 24 && x <= 158 + 24;
-            if (colour == 15) ++(inTintit ? whiteInside : whiteOutside);
-            if (colour == 14) ++yellow;
+            if (colour == White) ++(inTintit ? whiteInside : whiteOutside);
+            if (colour == Yellow) ++yellow;
         }
     }
     EXPECT_GT(whiteOutside, 0);
@@ -255,14 +295,14 @@ TEST_F(StatusTextTest, TintitIsDrawnInYellowOverTheMessage) {
 TEST_F(StatusTextTest, TintitWithoutMessage) {
     game.enemyInSight = 1;
     DrawStatusText(game);
-    RenderScratch({{14, 60, "TINTIT"}});
+    RenderScratch({{Yellow, 60, "TINTIT"}});
     ExpectRowsMatchScratch(50, 70);
 }
 
 TEST_F(StatusTextTest, GodModeLabelInRedAtRow75) {
     game.godMode = 1;
     DrawStatusText(game);
-    RenderScratch({{4, 75, "GOD MODE"}});
+    RenderScratch({{Red, 75, "GOD MODE"}});
     ExpectRowsMatchScratch(66, 84);
 
     BlankScreen();

@@ -11,9 +11,11 @@ struct ToggleCase {
 };
 
 TEST_F(Controls, HeldToggleKeysFlipOncePerFrame) {
-    const ToggleCase cases[] = {{kVkReturn, &GameState::godMode, 0},
-                                {kVkH, &GameState::showMap, 0},
-                                {kVkC, &GameState::showCockpit, 1}};
+    const ToggleCase cases[] = {
+        {.key = kVkReturn, .flag = &GameState::godMode, .initial = 0},
+        {.key = kVkH, .flag = &GameState::showMap, .initial = 0},
+        {.key = kVkC, .flag = &GameState::showCockpit, .initial = 1},
+    };
     for (const ToggleCase& toggle : cases) {
         ASSERT_EQ(game.*toggle.flag, toggle.initial);
         HoldKey(toggle.key, 3);
@@ -52,14 +54,22 @@ TEST_F(Controls, FireRequestsStartIdleWeaponsOnly) {
         int16_t gunTimer, missileTimer;
     };
     const Case cases[] = {
-        {false, false, 1, 1, 0},  // left button: gun
-        {false, false, 2, 0, 1},  // right button: missile
-        {false, false, 3, 0, 0},  // both buttons: nothing
-        {false, false, 4, 0, 0},  // middle: nothing
-        {true, false, 0, 1, 0},   // Right Ctrl: gun
-        {false, true, 0, 0, 1},   // Space: missile
-        {true, true, 0, 0, 1},    // both keys: Space is polled later
-        {true, false, 3, 1, 0},   // a key overrides the buttons
+        // Left button: gun.
+        {.rightControl = false, .space = false, .buttons = 1, .gunTimer = 1, .missileTimer = 0},
+        // Right button: missile.
+        {.rightControl = false, .space = false, .buttons = 2, .gunTimer = 0, .missileTimer = 1},
+        // Both buttons: nothing.
+        {.rightControl = false, .space = false, .buttons = 3, .gunTimer = 0, .missileTimer = 0},
+        // Middle: nothing.
+        {.rightControl = false, .space = false, .buttons = 4, .gunTimer = 0, .missileTimer = 0},
+        // Right Ctrl: gun.
+        {.rightControl = true, .space = false, .buttons = 0, .gunTimer = 1, .missileTimer = 0},
+        // Space: missile.
+        {.rightControl = false, .space = true, .buttons = 0, .gunTimer = 0, .missileTimer = 1},
+        // Both keys: Space is polled later.
+        {.rightControl = true, .space = true, .buttons = 0, .gunTimer = 0, .missileTimer = 1},
+        // A key overrides the buttons.
+        {.rightControl = true, .space = false, .buttons = 3, .gunTimer = 1, .missileTimer = 0},
     };
     for (const Case& c : cases) {
         game.gunTimer = game.missileTimer = game.gunShots = game.missileShots = 0;
@@ -165,7 +175,11 @@ TEST_F(Controls, AimFromTheMouseUsesTheLow16BitsThenClamps) {
         int32_t mouseX, mouseY;
         int16_t aimX, aimY;
     };
-    const Case cases[] = {{639, 399, 420, 220}, {65536 + 200, 100, 200, 100}, {-5, 0, -5, 20}};
+    const Case cases[] = {
+        {.mouseX = 639, .mouseY = 399, .aimX = 420, .aimY = 220},
+        {.mouseX = 65536 + 200, .mouseY = 100, .aimX = 200, .aimY = 100},
+        {.mouseX = -5, .mouseY = 0, .aimX = -5, .aimY = 20},
+    };
     for (const Case& c : cases) {
         headless::SetMouse(c.mouseX, c.mouseY, 0);
         PollControls(game);
@@ -176,6 +190,7 @@ TEST_F(Controls, AimFromTheMouseUsesTheLow16BitsThenClamps) {
 }
 
 struct SurvivalCase {
+    const char* name;
     int16_t health;
     double altitude;
     uint8_t godMode;
@@ -186,19 +201,66 @@ struct SurvivalCase {
 
 TEST_F(Controls, SurvivalCheck) {
     const SurvivalCase cases[] = {
-        {1, 1.0, 0, 1, 1.0, 0},   {0, 3000.0, 0, 1, 3000.0, 1},  {-7, 3000.0, 1, 100, 3000.0, 0},
-        {50, 0.5, 0, 50, 1.0, 1}, {50, -80.0, 1, 50, 3000.0, 0}, {0, 0.0, 1, 100, 3000.0, 0},
-        {0, 0.0, 0, 1, 1.0, 1},
+        {.name = "the least health and height live on",
+         .health = 1,
+         .altitude = 1.0,
+         .godMode = 0,
+         .healthAfter = 1,
+         .altitudeAfter = 1.0,
+         .gameOver = 0},
+        {.name = "no health ends the game",
+         .health = 0,
+         .altitude = 3000.0,
+         .godMode = 0,
+         .healthAfter = 1,
+         .altitudeAfter = 3000.0,
+         .gameOver = 1},
+        {.name = "god mode restores the health",
+         .health = -7,
+         .altitude = 3000.0,
+         .godMode = 1,
+         .healthAfter = 100,
+         .altitudeAfter = 3000.0,
+         .gameOver = 0},
+        {.name = "below the ground ends the game",
+         .health = 50,
+         .altitude = 0.5,
+         .godMode = 0,
+         .healthAfter = 50,
+         .altitudeAfter = 1.0,
+         .gameOver = 1},
+        {.name = "god mode puts it back at the start height",
+         .health = 50,
+         .altitude = -80.0,
+         .godMode = 1,
+         .healthAfter = 50,
+         .altitudeAfter = 3000.0,
+         .gameOver = 0},
+        {.name = "god mode restores both",
+         .health = 0,
+         .altitude = 0.0,
+         .godMode = 1,
+         .healthAfter = 100,
+         .altitudeAfter = 3000.0,
+         .gameOver = 0},
+        {.name = "both end the game",
+         .health = 0,
+         .altitude = 0.0,
+         .godMode = 0,
+         .healthAfter = 1,
+         .altitudeAfter = 1.0,
+         .gameOver = 1},
     };
     for (const SurvivalCase& c : cases) {
+        SCOPED_TRACE(c.name);
         game.health = c.health;
         game.altitude = c.altitude;
         game.godMode = c.godMode;
         game.gameOver = 0;
         CheckSurvival(game);
-        EXPECT_EQ(game.health, c.healthAfter) << c.health << " " << c.altitude;
-        EXPECT_EQ(game.altitude, c.altitudeAfter) << c.health << " " << c.altitude;
-        EXPECT_EQ(game.gameOver, c.gameOver) << c.health << " " << c.altitude;
+        EXPECT_EQ(game.health, c.healthAfter);
+        EXPECT_EQ(game.altitude, c.altitudeAfter);
+        EXPECT_EQ(game.gameOver, c.gameOver);
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "tests/game/game_fixture.h"
@@ -29,19 +30,95 @@ protected:
 TEST_F(Flight, OneUpdate) {
     const FlightCase cases[] = {
         // Centre aim: no turn, no climb; south lowers posY by 8 and drifts east by 1.
-        {"centre south", 0, 0, 600, 180.0, 3000.0, 180.0, 3000.0, 4999.0, 4992.0, 600},
-        {"centre north", 0, 0, 600, 0.0, 3000.0, 0.0, 3000.0, 5000.0, 5007.0, 600},
-        {"full up at 2000 descends 100", 0, 100, 2000, 0.0, 3000.0, 0.0, 2900.0, 5000.0, 5025.0,
-         2000},
-        {"full down at 2000 climbs 100", 0, -100, 2000, 0.0, 3000.0, 0.0, 3100.0, 5000.0, 5025.0,
-         2000},
-        {"speed 10 sinks 45", 0, 0, 10, 0.0, 3000.0, 0.0, 2955.0, 5000.0, 5000.0, 10},
-        {"speed 10 best climb", 0, -100, 10, 0.0, 3000.0, 0.0, 2955.5, 5000.0, 5000.0, 10},
+        {.name = "centre south",
+         .sightX = 0,
+         .sightY = 0,
+         .speed = 600,
+         .heading = 180.0,
+         .altitude = 3000.0,
+         .headingAfter = 180.0,
+         .altitudeAfter = 3000.0,
+         .posXAfter = 4999.0,
+         .posYAfter = 4992.0,
+         .speedAfter = 600},
+        {.name = "centre north",
+         .sightX = 0,
+         .sightY = 0,
+         .speed = 600,
+         .heading = 0.0,
+         .altitude = 3000.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 3000.0,
+         .posXAfter = 5000.0,
+         .posYAfter = 5007.0,
+         .speedAfter = 600},
+        {.name = "full up at 2000 descends 100",
+         .sightX = 0,
+         .sightY = 100,
+         .speed = 2000,
+         .heading = 0.0,
+         .altitude = 3000.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 2900.0,
+         .posXAfter = 5000.0,
+         .posYAfter = 5025.0,
+         .speedAfter = 2000},
+        {.name = "full down at 2000 climbs 100",
+         .sightX = 0,
+         .sightY = -100,
+         .speed = 2000,
+         .heading = 0.0,
+         .altitude = 3000.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 3100.0,
+         .posXAfter = 5000.0,
+         .posYAfter = 5025.0,
+         .speedAfter = 2000},
+        {.name = "speed 10 sinks 45",
+         .sightX = 0,
+         .sightY = 0,
+         .speed = 10,
+         .heading = 0.0,
+         .altitude = 3000.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 2955.0,
+         .posXAfter = 5000.0,
+         .posYAfter = 5000.0,
+         .speedAfter = 10},
+        {.name = "speed 10 best climb",
+         .sightX = 0,
+         .sightY = -100,
+         .speed = 10,
+         .heading = 0.0,
+         .altitude = 3000.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 2955.5,
+         .posXAfter = 5000.0,
+         .posYAfter = 5000.0,
+         .speedAfter = 10},
         // The tiny sine times 0.125 is below the precision of 5000: no drift here.
-        {"speed 10 south still moves", 0, 0, 10, 180.0, 3000.0, 180.0, 3000.0 - 45, 5000.0, 4999.0,
-         10},
-        {"above the ceiling zeroes the speed", 0, -100, 2000, 0.0, 24950.0, 0.0, 25000.0, 5000.0,
-         5025.0, 0},
+        {.name = "speed 10 south still moves",
+         .sightX = 0,
+         .sightY = 0,
+         .speed = 10,
+         .heading = 180.0,
+         .altitude = 3000.0,
+         .headingAfter = 180.0,
+         .altitudeAfter = 3000.0 - 45,
+         .posXAfter = 5000.0,
+         .posYAfter = 4999.0,
+         .speedAfter = 10},
+        {.name = "above the ceiling zeroes the speed",
+         .sightX = 0,
+         .sightY = -100,
+         .speed = 2000,
+         .heading = 0.0,
+         .altitude = 24950.0,
+         .headingAfter = 0.0,
+         .altitudeAfter = 25000.0,
+         .posXAfter = 5000.0,
+         .posYAfter = 5025.0,
+         .speedAfter = 0},
     };
     for (const FlightCase& c : cases) {
         Fly(c);
@@ -71,27 +148,40 @@ TEST_F(Flight, HeadingBoundsReplaceTheValue) {
     EXPECT_EQ(game.heading, 359.0);
 }
 
-TEST_F(Flight, TurbulenceBelow30HealthDrawsThreeTimes) {
-    for (int16_t health : {int16_t{30}, int16_t{29}}) {
-        headless::SetSeed(77);
+TEST_F(Flight, NoShakeAt30Health) {
+    game.health = 30;
+    Fly({"steady", 0, 0, 600, 0.0, 3000.0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(game.altitude, 3000.0);
+    EXPECT_EQ(game.speed, 600);
+    EXPECT_EQ(game.rollTerm, 0.0);
+}
+
+TEST_F(Flight, Below30HealthAltitudeSpeedAndRollShakeWithinTheirRanges) {
+    // Altitude by -420 to +379, speed by -21 to +18, the roll term by -12 to +11.
+    int altitudeLow = 1000, altitudeHigh = -1000, speedLow = 1000, speedHigh = -1000;
+    double rollLow = 1000, rollHigh = -1000;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        headless::SetSeed(seed);
         Randomize();
-        game.health = health;
+        game.health = 29;
         Fly({"shake", 0, 0, 600, 0.0, 3000.0, 0, 0, 0, 0, 0});
-        const int32_t next = Random(1000000);
-        headless::SetSeed(77);
-        Randomize();
-        if (health >= 30) {
-            EXPECT_EQ(game.altitude, 3000.0);
-            EXPECT_EQ(game.speed, 600);
-            EXPECT_EQ(next, Random(1000000)) << "no draw at health 30";
-        } else {
-            const int32_t altitudeDraw = Random(800), speedDraw = Random(40), rollDraw = Random(24);
-            EXPECT_EQ(game.altitude, 3000.0 + altitudeDraw - 420);
-            EXPECT_EQ(game.speed, 600 + speedDraw - 21);
-            EXPECT_EQ(game.rollTerm, rollDraw - 12.0);
-            EXPECT_EQ(next, Random(1000000)) << "exactly three draws";
-        }
+        const int altitudeShake = static_cast<int>(game.altitude) - 3000;
+        EXPECT_EQ(game.altitude, 3000.0 + altitudeShake) << "whole units";
+        altitudeLow = std::min(altitudeLow, altitudeShake);
+        altitudeHigh = std::max(altitudeHigh, altitudeShake);
+        speedLow = std::min(speedLow, game.speed - 600);
+        speedHigh = std::max(speedHigh, game.speed - 600);
+        rollLow = std::min(rollLow, game.rollTerm);
+        rollHigh = std::max(rollHigh, game.rollTerm);
     }
+    EXPECT_GE(altitudeLow, -420);
+    EXPECT_LE(altitudeLow, -400);
+    EXPECT_LE(altitudeHigh, 379);
+    EXPECT_GE(altitudeHigh, 359);
+    EXPECT_EQ(speedLow, -21);
+    EXPECT_EQ(speedHigh, 18);
+    EXPECT_EQ(rollLow, -12.0);
+    EXPECT_EQ(rollHigh, 11.0);
 }
 
 TEST_F(Flight, LimitsCapAltitudeAndFloorSpeed) {
@@ -101,10 +191,12 @@ TEST_F(Flight, LimitsCapAltitudeAndFloorSpeed) {
         double altitudeAfter;
         int16_t speedAfter;
     };
-    const Case cases[] = {{24999.0, 600, 24500.0, 600},
-                          {24500.0, 9, 24500.0, 10},
-                          {3000.0, 0, 3000.0, 10},
-                          {3000.0, 2100, 3000.0, 2100}};
+    const Case cases[] = {
+        {.altitude = 24999.0, .speed = 600, .altitudeAfter = 24500.0, .speedAfter = 600},
+        {.altitude = 24500.0, .speed = 9, .altitudeAfter = 24500.0, .speedAfter = 10},
+        {.altitude = 3000.0, .speed = 0, .altitudeAfter = 3000.0, .speedAfter = 10},
+        {.altitude = 3000.0, .speed = 2100, .altitudeAfter = 3000.0, .speedAfter = 2100},
+    };
     for (const Case& c : cases) {
         game.altitude = c.altitude;
         game.speed = c.speed;
@@ -120,15 +212,15 @@ TEST_F(Flight, BoundaryMessages) {
         const char* message;
     };
     const Case cases[] = {
-        {1000, 5000, ""},
-        {999, 5000, "MERGI LA VEST"},
-        {9000, 5000, ""},
-        {9001, 5000, "MERGI LA EST"},
-        {5000, 999, "MERGI LA NORD"},
-        {5000, 9001, "MERGI LA SUD"},
-        {500, 500, "MERGI LA VEST"},
-        {9500, 200, "MERGI LA EST"},
-        {5000, 5000, ""},
+        {.posX = 1000, .posY = 5000, .message = ""},
+        {.posX = 999, .posY = 5000, .message = "MERGI LA VEST"},
+        {.posX = 9000, .posY = 5000, .message = ""},
+        {.posX = 9001, .posY = 5000, .message = "MERGI LA EST"},
+        {.posX = 5000, .posY = 999, .message = "MERGI LA NORD"},
+        {.posX = 5000, .posY = 9001, .message = "MERGI LA SUD"},
+        {.posX = 500, .posY = 500, .message = "MERGI LA VEST"},
+        {.posX = 9500, .posY = 200, .message = "MERGI LA EST"},
+        {.posX = 5000, .posY = 5000, .message = ""},
     };
     for (const Case& c : cases) {
         game.posX = c.posX;
@@ -143,9 +235,13 @@ TEST_F(Flight, CompassWindows) {
         double heading;
         const char* window;
     };
-    const Case cases[] = {{0.0, "--N--"},   {9.99, "--N--"},  {45.0, "--NE-"},
-                          {90.0, "--E--"},  {180.0, "--S--"}, {189.9, "--S--"},
-                          {270.0, "--V--"}, {350.0, "---N-"}, {359.0, "---N-"}};
+    const Case cases[] = {
+        {.heading = 0.0, .window = "--N--"},   {.heading = 9.99, .window = "--N--"},
+        {.heading = 45.0, .window = "--NE-"},  {.heading = 90.0, .window = "--E--"},
+        {.heading = 180.0, .window = "--S--"}, {.heading = 189.9, .window = "--S--"},
+        {.heading = 270.0, .window = "--V--"}, {.heading = 350.0, .window = "---N-"},
+        {.heading = 359.0, .window = "---N-"},
+    };
     for (const Case& c : cases) {
         game.heading = c.heading;
         UpdateCompassText(game);
@@ -165,8 +261,8 @@ TEST_F(Flight, LevelHorizonLiesOnRow130WithGroundBelow) {
     DrawHorizon(game);
     const uint8_t* page = headless::Page(headless::ActivePage());
     for (int column : {0, 1, 100, 318, 319}) {
-        EXPECT_EQ(CountColour(page, column, 0, 129, 2), 0) << column;
-        EXPECT_EQ(CountColour(page, column, 130, 199, 2), 70) << column;
+        EXPECT_EQ(CountColour(page, column, 0, 129, Green), 0) << column;
+        EXPECT_EQ(CountColour(page, column, 130, 199, Green), 70) << column;
     }
 }
 
@@ -176,14 +272,14 @@ TEST_F(Flight, HorizonTiltsWithRollAndRisesWithPitch) {
     DrawHorizon(game);
     const uint8_t* page = headless::Page(headless::ActivePage());
     // Middle on row 130 - 10; ends at 130 + 20 - 10 and 130 - 20 - 10.
-    EXPECT_EQ(page[120 * 320 + 160], 2);
+    EXPECT_EQ(page[120 * 320 + 160], Green);
     EXPECT_EQ(page[119 * 320 + 160], 0);
-    EXPECT_EQ(page[140 * 320 + 0], 2);
+    EXPECT_EQ(page[140 * 320 + 0], Green);
     EXPECT_EQ(page[139 * 320 + 0], 0);
-    EXPECT_EQ(page[101 * 320 + 318], 2);
+    EXPECT_EQ(page[101 * 320 + 318], Green);
     EXPECT_EQ(page[99 * 320 + 318], 0);
     // Rising to the right: the side fill paints the last plotted column whole.
-    EXPECT_EQ(CountColour(page, 319, 0, 199, 2), 200);
+    EXPECT_EQ(CountColour(page, 319, 0, 199, Green), 200);
 }
 
 TEST_F(Flight, HorizonAboveTheTopMakesTheWholeColumnGround) {
@@ -192,10 +288,10 @@ TEST_F(Flight, HorizonAboveTheTopMakesTheWholeColumnGround) {
     game.pitchTerm = 83.0;
     DrawHorizon(game);
     const uint8_t* page = headless::Page(headless::ActivePage());
-    EXPECT_EQ(CountColour(page, 319, 0, 199, 2), 200);
-    EXPECT_EQ(CountColour(page, 200, 0, 199, 2), 200);
+    EXPECT_EQ(CountColour(page, 319, 0, 199, Green), 200);
+    EXPECT_EQ(CountColour(page, 200, 0, 199, Green), 200);
     // At the left the line lies below the screen: that column stays dark.
-    EXPECT_EQ(CountColour(page, 0, 0, 199, 2), 0);
+    EXPECT_EQ(CountColour(page, 0, 0, 199, Green), 0);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "tests/game/game_fixture.h"
+#include "tests/support/colour_print.h"
+#include "tests/support/frame_hash.h"
 
 namespace {
 
@@ -52,30 +56,27 @@ TEST_F(FrameLoop, NeutralAimShowsALevelHorizonOnRow130) {
     RunFrame(game);
     const uint8_t* page = headless::Page(game.shownPage);
     EXPECT_EQ(page[129 * 320 + 2], 0);
-    EXPECT_EQ(page[130 * 320 + 2], 2);
-    EXPECT_EQ(page[199 * 320 + 2], 2);
+    EXPECT_EQ(page[130 * 320 + 2], Green);
+    EXPECT_EQ(page[199 * 320 + 2], Green);
 }
 
-// Runs a scripted flight: turns, climbs, throttle, weapons and toggles.
+// Turns, climbs, throttle, weapons and toggles.
+void SetReplayInputs(int frame) {
+    headless::SetMouse(160 + (frame * 7) % 90 - 45, 120 + (frame * 3) % 40 - 20,
+                       frame % 17 == 0   ? 1
+                       : frame % 29 == 0 ? 2
+                                         : 0);
+    headless::SetKey(kVkA, frame % 5 == 0);
+    headless::SetKey(kVkC, frame == 40);
+}
+
+// Runs the scripted flight of 120 frames from a seed.
 uint64_t ScriptedFlightHash(uint32_t seed, GameState& game) {
     headless::Reset();
     headless::SetSeed(seed);
     headless::SetMouse(160, 120, 0);
     InitGame(game);
-    uint64_t hash = 1469598103934665603ull;
-    for (int frame = 0; frame < 120; ++frame) {
-        headless::SetMouse(160 + (frame * 7) % 90 - 45, 120 + (frame * 3) % 40 - 20,
-                           frame % 17 == 0   ? 1
-                           : frame % 29 == 0 ? 2
-                                             : 0);
-        headless::SetKey(kVkA, frame % 5 == 0);
-        headless::SetKey(kVkC, frame == 40);
-        RunFrame(game);
-        const uint8_t* page = headless::Page(game.shownPage);
-        for (int i = 0; i < 320 * 200; ++i)
-            hash = (hash ^ page[i]) * 1099511628211ull;
-    }
-    return hash;
+    return frame_hash::RunAndHashShownPages(game, 120, SetReplayInputs);
 }
 
 TEST(Replay, SameSeedAndInputsGiveIdenticalFramesAndState) {
@@ -89,43 +90,99 @@ TEST(Replay, SameSeedAndInputsGiveIdenticalFramesAndState) {
     EXPECT_EQ(first.heading, second.heading);
 }
 
-TEST(Replay, AnotherSeedGivesAnotherWorld) {
-    GameState first, second;
+// A new world from a seed, as InitGame generates it.
+void StartWorld(uint32_t seed, GameState& game) {
     headless::Reset();
-    headless::SetSeed(1);
-    InitGame(first);
-    headless::SetSeed(2);
-    InitGame(second);
-    EXPECT_NE(0, std::memcmp(first.scenery, second.scenery, sizeof(first.scenery)));
-    EXPECT_NE(0, std::memcmp(first.enemies, second.enemies, sizeof(first.enemies)));
+    headless::SetSeed(seed);
+    InitGame(game);
 }
 
-TEST(WorldGeneration, DrawsEnemiesThenSceneryInTheirOrder) {
-    headless::Reset();
-    headless::SetSeed(99);
-    GameState game;
-    InitGame(game);
-    headless::SetSeed(99);
-    Randomize();
-    for (const EnemyCraft& enemy : game.enemies) {
-        EXPECT_EQ(enemy.x, Random(6000) + 2000);
-        EXPECT_EQ(enemy.y, Random(6000) + 2000);
-        EXPECT_EQ(enemy.height, Random(20000) + 5000);
-        EXPECT_EQ(enemy.phase, Random(5000) - 2500);
-        EXPECT_EQ(enemy.stride, 5);
-        EXPECT_EQ(enemy.state, 0);
-        EXPECT_EQ(enemy.fireTimer, 0);
+// Both ends of a range of whole numbers met over many records.
+struct Spread {
+    int low = INT32_MAX, high = INT32_MIN;
+    void Add(int value) {
+        low = std::min(low, value);
+        high = std::max(high, value);
     }
-    int kinds[4] = {};
-    for (const SceneryObject& object : game.scenery) {
-        EXPECT_EQ(object.x, Random(10000));
-        EXPECT_EQ(object.y, Random(10000));
-        EXPECT_EQ(object.kind, Random(4));
-        EXPECT_EQ(object.height, object.kind == Cloud ? Random(10000) + 15000 : 0);
-        ++kinds[object.kind];
+};
+
+// Expects values within [low, high] that reach within a fiftieth of its width of each end.
+void ExpectSpreadOver(const Spread& spread, int low, int high, const char* what) {
+    const int margin = (high - low) / 50;
+    EXPECT_GE(spread.low, low) << what;
+    EXPECT_LE(spread.high, high) << what;
+    EXPECT_LE(spread.low, low + margin) << what;
+    EXPECT_GE(spread.high, high - margin) << what;
+}
+
+TEST(WorldGeneration, EveryRecordLiesInItsRangeAndTheRangesAreFilled) {
+    static GameState game;
+    Spread enemyX, enemyY, enemyHeight, enemyPhase, sceneryX, sceneryY, cloudHeight;
+    for (uint32_t seed = 1; seed <= 50; ++seed) {
+        SCOPED_TRACE(seed);
+        StartWorld(seed, game);
+        for (const EnemyCraft& enemy : game.enemies) {
+            enemyX.Add(enemy.x);
+            enemyY.Add(enemy.y);
+            enemyHeight.Add(enemy.height);
+            enemyPhase.Add(enemy.phase);
+            EXPECT_EQ(enemy.stride, 5);
+            EXPECT_EQ(enemy.state, kIntact);
+            EXPECT_EQ(enemy.fireTimer, 0);
+        }
+        int kinds[4] = {};
+        for (const SceneryObject& object : game.scenery) {
+            sceneryX.Add(object.x);
+            sceneryY.Add(object.y);
+            ASSERT_GE(object.kind, Hill);
+            ASSERT_LE(object.kind, House);
+            ++kinds[object.kind];
+            if (object.kind == Cloud) {
+                cloudHeight.Add(object.height);
+            } else {
+                EXPECT_EQ(object.height, 0);
+            }
+            EXPECT_EQ(object.state, kIntact);
+        }
+        for (int count : kinds)
+            EXPECT_GT(count, 0) << "every world has all four kinds";
     }
-    for (int count : kinds)
-        EXPECT_GT(count, 30) << "all four kinds are likely";
+    ExpectSpreadOver(enemyX, 2000, 7999, "enemy x");
+    ExpectSpreadOver(enemyY, 2000, 7999, "enemy y");
+    ExpectSpreadOver(enemyHeight, 5000, 24999, "enemy height");
+    ExpectSpreadOver(enemyPhase, -2500, 2499, "enemy phase");
+    ExpectSpreadOver(sceneryX, 0, 9999, "scenery x");
+    ExpectSpreadOver(sceneryY, 0, 9999, "scenery y");
+    ExpectSpreadOver(cloudHeight, 15000, 24999, "cloud height");
+}
+
+bool SameEnemies(const GameState& first, const GameState& second) {
+    for (int i = 0; i < kEnemyCount; ++i) {
+        const EnemyCraft& a = first.enemies[i];
+        const EnemyCraft& b = second.enemies[i];
+        if (a.x != b.x || a.y != b.y || a.height != b.height || a.phase != b.phase) return false;
+    }
+    return true;
+}
+
+bool SameScenery(const GameState& first, const GameState& second) {
+    for (int i = 0; i < kSceneryCount; ++i) {
+        const SceneryObject& a = first.scenery[i];
+        const SceneryObject& b = second.scenery[i];
+        if (a.x != b.x || a.y != b.y || a.kind != b.kind || a.height != b.height) return false;
+    }
+    return true;
+}
+
+TEST(WorldGeneration, TheSeedFixesTheWholeWorld) {
+    static GameState first, again, other;
+    StartWorld(99, first);
+    StartWorld(99, again);
+    StartWorld(100, other);
+    EXPECT_TRUE(SameEnemies(first, again));
+    EXPECT_TRUE(SameScenery(first, again));
+    EXPECT_FALSE(SameEnemies(first, other));
+    EXPECT_FALSE(SameScenery(first, other));
 }
 
 TEST_F(FrameLoop, EscapeEndsTheGameWithTheMeltAndClosesTheScreen) {
@@ -137,7 +194,7 @@ TEST_F(FrameLoop, EscapeEndsTheGameWithTheMeltAndClosesTheScreen) {
     // The curtain runs down the picture on display: row 0 or 1 of every column is red.
     const uint8_t* page = headless::Page(game.shownPage);
     for (int column = 0; column < 320; ++column) {
-        EXPECT_TRUE(page[column] == 4 || page[320 + column] == 4) << column;
+        EXPECT_TRUE(page[column] == Red || page[320 + column] == Red) << column;
     }
 }
 

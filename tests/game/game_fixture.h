@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/colour_print.h"
 
 class StartedGame : public ::testing::Test {
 protected:

@@ -1,8 +1,9 @@
 // Pins the pictures of the scripted flight: any change to what a frame draws, or
-// to the order of the random draws, changes this hash. Update the constant only
+// to the order of the random rolls, changes this hash. Update the constant only
 // for a deliberate change of behaviour.
 #include <gtest/gtest.h>
 
+#include "tests/support/frame_hash.h"
 #include "tests/support/scripted_flight.h"
 
 namespace {
@@ -12,15 +13,7 @@ constexpr uint64_t kScriptedFlightHash = 0x4cc0e35a7bfc2d5bull;
 uint64_t HashShownPages(int frames) {
     static GameState game;
     scripted_flight::Start(game);
-    uint64_t hash = 1469598103934665603ull;
-    for (int frame = 0; frame < frames; ++frame) {
-        scripted_flight::SetInputs(frame);
-        RunFrame(game);
-        const uint8_t* page = headless::Page(game.shownPage);
-        for (int i = 0; i < 320 * 200; ++i)
-            hash = (hash ^ page[i]) * 1099511628211ull;
-    }
-    return hash;
+    return frame_hash::RunAndHashShownPages(game, frames, scripted_flight::SetInputs);
 }
 
 TEST(GoldenFlight, ScriptedFlightDrawsTheSamePictures) {

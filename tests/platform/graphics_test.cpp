@@ -11,6 +11,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/colour_print.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(GraphicsTest, InitGraphOpensFourBlankPagesWithPageZeroDrawnAndShown) {
         EXPECT_EQ(Painted(page), 0) << "page " << page;
     EXPECT_EQ(headless::ActivePage(), 0);
     EXPECT_EQ(headless::VisualPage(), 0);
-    EXPECT_EQ(GetColor(), 15);
+    EXPECT_EQ(GetColor(), White);
     EXPECT_EQ(GetMaxX(), 319);
     EXPECT_TRUE(headless::GraphOpen());
     CloseGraph();
@@ -60,11 +61,21 @@ TEST_F(GraphicsTest, PutPixelWritesInsideTheScreenAndDropsEverythingElse) {
         bool kept;
     };
     const Case cases[] = {
-        {0, 0, true},          {319, 0, true},        {0, 199, true},
-        {319, 199, true},      {160, 100, true},      {320, 0, false},
-        {0, 200, false},       {-1, 0, false},        {0, -1, false},
-        {320, 200, false},     {100, 239, false},     {-320, 10, false},
-        {INT32_MIN, 5, false}, {5, INT32_MAX, false}, {INT32_MAX, INT32_MIN, false},
+        {.x = 0, .y = 0, .kept = true},
+        {.x = 319, .y = 0, .kept = true},
+        {.x = 0, .y = 199, .kept = true},
+        {.x = 319, .y = 199, .kept = true},
+        {.x = 160, .y = 100, .kept = true},
+        {.x = 320, .y = 0, .kept = false},
+        {.x = 0, .y = 200, .kept = false},
+        {.x = -1, .y = 0, .kept = false},
+        {.x = 0, .y = -1, .kept = false},
+        {.x = 320, .y = 200, .kept = false},
+        {.x = 100, .y = 239, .kept = false},
+        {.x = -320, .y = 10, .kept = false},
+        {.x = INT32_MIN, .y = 5, .kept = false},
+        {.x = 5, .y = INT32_MAX, .kept = false},
+        {.x = INT32_MAX, .y = INT32_MIN, .kept = false},
     };
     for (const Case& c : cases) {
         headless::Reset();
@@ -176,8 +187,8 @@ TEST_F(GraphicsTest, SlantedLinesAreUnbrokenChainsFromEndToEnd) {
     for (const auto& l : lines) {
         ClearDevice();
         Line(l[0], l[1], l[2], l[3]);
-        EXPECT_EQ(At(0, l[0], l[1]), 15);
-        EXPECT_EQ(At(0, l[2], l[3]), 15);
+        EXPECT_EQ(At(0, l[0], l[1]), White);
+        EXPECT_EQ(At(0, l[2], l[3]), White);
         const bool steep = std::abs(l[3] - l[1]) > std::abs(l[2] - l[0]);
         const int from = steep ? std::min(l[1], l[3]) : std::min(l[0], l[2]);
         const int to = steep ? std::max(l[1], l[3]) : std::max(l[0], l[2]);
@@ -203,17 +214,28 @@ TEST_F(GraphicsTest, LinesAreClippedToTheScreen) {
         int painted;
     };
     const Case cases[] = {
-        {-10, 50, 400, 50, 320},            // across the screen
-        {7, INT32_MIN, 7, INT32_MAX, 200},  // a vertical span of huge ends: the whole column
-        {7, INT32_MAX, 7, -5, 200},         // the same, ends swapped
-        {7, 150, 7, 239, 50},               // rows 200 to 239 fall off the bottom
-        {7, 500, 7, 300, 0},                // entirely below
-        {7, -300, 7, -1, 0},                // entirely above
-        {320, 0, 320, 199, 0},              // the column right of the screen
-        {-1, 0, -1, 199, 0},                // the column left of the screen
-        {-50, -50, 50, 50, 51},             // enters at the corner
-        {330, 10, 400, 20, 0},              // entirely to the right
-        {300, 190, 330, 220, 10},           // leaves at the bottom
+        // Across the screen.
+        {.x1 = -10, .y1 = 50, .x2 = 400, .y2 = 50, .painted = 320},
+        // A vertical span of huge ends: the whole column.
+        {.x1 = 7, .y1 = INT32_MIN, .x2 = 7, .y2 = INT32_MAX, .painted = 200},
+        // The same, ends swapped.
+        {.x1 = 7, .y1 = INT32_MAX, .x2 = 7, .y2 = -5, .painted = 200},
+        // Rows 200 to 239 fall off the bottom.
+        {.x1 = 7, .y1 = 150, .x2 = 7, .y2 = 239, .painted = 50},
+        // Entirely below.
+        {.x1 = 7, .y1 = 500, .x2 = 7, .y2 = 300, .painted = 0},
+        // Entirely above.
+        {.x1 = 7, .y1 = -300, .x2 = 7, .y2 = -1, .painted = 0},
+        // The column right of the screen.
+        {.x1 = 320, .y1 = 0, .x2 = 320, .y2 = 199, .painted = 0},
+        // The column left of the screen.
+        {.x1 = -1, .y1 = 0, .x2 = -1, .y2 = 199, .painted = 0},
+        // Enters at the corner.
+        {.x1 = -50, .y1 = -50, .x2 = 50, .y2 = 50, .painted = 51},
+        // Entirely to the right.
+        {.x1 = 330, .y1 = 10, .x2 = 400, .y2 = 20, .painted = 0},
+        // Leaves at the bottom.
+        {.x1 = 300, .y1 = 190, .x2 = 330, .y2 = 220, .painted = 10},
     };
     for (const Case& c : cases) {
         ClearDevice();
@@ -225,7 +247,7 @@ TEST_F(GraphicsTest, LinesAreClippedToTheScreen) {
     ClearDevice();
     Line(7, INT32_MIN, 7, INT32_MAX);
     for (int y = 0; y < 200; ++y)
-        EXPECT_EQ(At(0, 7, y), 15);
+        EXPECT_EQ(At(0, 7, y), White);
 }
 
 // The 8x8 glyph of 'A' and of 'H', top row first, leftmost pixel in the high bit.
@@ -283,7 +305,7 @@ TEST_F(GraphicsTest, TextIsClippedAtTheScreenEdges) {
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             bool set = x < 8 && y < 4 && (kGlyphH[y + 4] & (0x80 >> x)) != 0;
-            ASSERT_EQ(At(0, x, y), set ? 15 : 0) << x << "," << y;
+            ASSERT_EQ(At(0, x, y), set ? White : 0) << x << "," << y;
         }
     }
     ClearDevice();
@@ -292,7 +314,7 @@ TEST_F(GraphicsTest, TextIsClippedAtTheScreenEdges) {
         for (int x = 0; x < 320; ++x) {
             bool set = x >= 311 && y >= 195 && (kGlyphH[y - 195] & (0x80 >> (x - 311))) != 0;
             if (x >= 319 && y >= 195) set = (kGlyphA[y - 195] & (0x80 >> (x - 319))) != 0;
-            ASSERT_EQ(At(0, x, y), set ? 15 : 0) << x << "," << y;
+            ASSERT_EQ(At(0, x, y), set ? White : 0) << x << "," << y;
         }
     }
     ClearDevice();

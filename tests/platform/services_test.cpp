@@ -24,35 +24,35 @@ protected:
         Randomize();
     }
 
-    static std::array<int32_t, 50> Draws(int32_t range) {
-        std::array<int32_t, 50> draws{};
-        for (int32_t& draw : draws)
-            draw = Random(range);
-        return draws;
+    static std::array<int32_t, 50> Rolls(int32_t range) {
+        std::array<int32_t, 50> rolls{};
+        for (int32_t& roll : rolls)
+            roll = Random(range);
+        return rolls;
     }
 };
 
 TEST_F(ServicesTest, TheSameSeedGivesTheSameSequence) {
     Seed(123456);
-    const auto first = Draws(10000);
+    const auto first = Rolls(10000);
     Seed(123456);
-    EXPECT_EQ(Draws(10000), first);
+    EXPECT_EQ(Rolls(10000), first);
     Seed(123457);
-    EXPECT_NE(Draws(10000), first);
+    EXPECT_NE(Rolls(10000), first);
     Seed(0);
-    EXPECT_NE(Draws(10000), first);
+    EXPECT_NE(Rolls(10000), first);
 }
 
-TEST_F(ServicesTest, AnEmptyOrNegativeRangeGivesZeroAndDrawsNothing) {
+TEST_F(ServicesTest, AnEmptyOrNegativeRangeGivesZeroAndRollsNothing) {
     Seed(99);
-    const auto fresh = Draws(1000);
+    const auto fresh = Rolls(1000);
     Seed(99);
     for (int32_t range : {0, -1, -1000, INT32_MIN})
         EXPECT_EQ(Random(range), 0) << range;
-    EXPECT_EQ(Draws(1000), fresh);
+    EXPECT_EQ(Rolls(1000), fresh);
 }
 
-TEST_F(ServicesTest, RangeOneGivesZeroAndTakesOneDraw) {
+TEST_F(ServicesTest, RangeOneGivesZeroAndTakesOneRoll) {
     Seed(7);
     const int32_t second = (Random(1000), Random(1000));
     Seed(7);
@@ -63,30 +63,30 @@ TEST_F(ServicesTest, RangeOneGivesZeroAndTakesOneDraw) {
     EXPECT_EQ(Random(1000), second);
 }
 
-TEST_F(ServicesTest, DrawsStayInRangeAndReachBothEnds) {
+TEST_F(ServicesTest, RollsStayInRangeAndReachBothEnds) {
     Seed(2024);
     for (int32_t range : {2, 3, 7, 100, 241, 10000, 32767, 65536, INT32_MAX}) {
         int32_t low = INT32_MAX, high = -1;
         for (int i = 0; i < 20000; ++i) {
-            int32_t draw = Random(range);
-            ASSERT_GE(draw, 0) << range;
-            ASSERT_LT(draw, range) << range;
-            low = std::min(low, draw);
-            high = std::max(high, draw);
+            int32_t roll = Random(range);
+            ASSERT_GE(roll, 0) << range;
+            ASSERT_LT(roll, range) << range;
+            low = std::min(low, roll);
+            high = std::max(high, roll);
         }
         if (range <= 241) {
             EXPECT_EQ(low, 0) << range;
             EXPECT_EQ(high, range - 1) << range;
         } else {
             // The extremes of a wide range are reached by neither end, but a
-            // uniform draw spreads across it.
+            // uniform roll spreads across it.
             EXPECT_LT(low, range / 100) << range;
             EXPECT_GT(high, range - range / 100) << range;
         }
     }
 }
 
-TEST_F(ServicesTest, DrawsAreSpreadEvenly) {
+TEST_F(ServicesTest, RollsAreSpreadEvenly) {
     Seed(31337);
     int counts[10] = {};
     for (int i = 0; i < 100000; ++i)
@@ -117,11 +117,15 @@ TEST(PaletteTest, EntriesBeyondSixteenFollowTheDefaultPalette) {
         uint32_t rgb;
     };
     const Entry entries[] = {
-        {16, 0x000000},  {17, 0x141414}, {23, 0x606060},  {31, 0xFCFCFC},   // greys
-        {32, 0x0000FC},  {36, 0xFC00FC}, {40, 0xFC0000},  {44, 0xFCFC00},   // bright wheel
-        {48, 0x00FC00},  {52, 0x00FCFC}, {55, 0x0040FC},  {56, 0x7C7CFC},   //
-        {64, 0xFC7C7C},  {80, 0xB4B4FC}, {104, 0x000070}, {176, 0x000040},  // paler, darker
-        {247, 0x2C3040},
+        {.index = 16, .rgb = 0x000000},  {.index = 17, .rgb = 0x141414},
+        {.index = 23, .rgb = 0x606060},  {.index = 31, .rgb = 0xFCFCFC},  // greys
+        {.index = 32, .rgb = 0x0000FC},  {.index = 36, .rgb = 0xFC00FC},
+        {.index = 40, .rgb = 0xFC0000},  {.index = 44, .rgb = 0xFCFC00},  // bright wheel
+        {.index = 48, .rgb = 0x00FC00},  {.index = 52, .rgb = 0x00FCFC},
+        {.index = 55, .rgb = 0x0040FC},  {.index = 56, .rgb = 0x7C7CFC},
+        {.index = 64, .rgb = 0xFC7C7C},  {.index = 80, .rgb = 0xB4B4FC},
+        {.index = 104, .rgb = 0x000070}, {.index = 176, .rgb = 0x000040},  // paler, darker
+        {.index = 247, .rgb = 0x2C3040},
     };
     for (const Entry& e : entries)
         EXPECT_EQ(Rgb(e.index), e.rgb) << "entry " << int{e.index};

@@ -13,8 +13,6 @@ namespace {
 
 using namespace raster_test;
 
-constexpr uint8_t kGreen = 2;
-
 class RasterLines : public BlankScreen {};
 
 struct Rect {
@@ -44,7 +42,7 @@ int GroundTop(int x) {
     }
     if (top < 0) return -1;
     for (int y = top; y < kScreenHeight; ++y) {
-        EXPECT_EQ(At(x, y), kGreen) << "column " << x << " row " << y;
+        EXPECT_EQ(At(x, y), Green) << "column " << x << " row " << y;
     }
     return top;
 }
@@ -112,18 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RasterLines, ZeroLengthWithFillSpansItsColumnOnly) {
-    DrawLine(kGreen, 1, 5, 5, 5, 5);
+    DrawLine(Green, 1, 5, 5, 5, 5);
     EXPECT_EQ(LitPixels(), Rects({{5, 5, 5, 199}}));
 }
 
 TEST_F(RasterLines, FillBelowCountsOnlyWhenOne) {
-    DrawLine(kGreen, 2, 0, 150, 320, 100);
+    DrawLine(Green, 2, 0, 150, 320, 100);
     for (int x = 0; x < kScreenWidth; ++x)
         EXPECT_EQ(At(x, 199), 0) << x;
 }
 
 TEST_F(RasterLines, HorizonRisingToTheRightFillsBelowAndTheLastColumns) {
-    DrawLine(kGreen, 1, 0.0, 150.0, 320.0, 100.0);
+    DrawLine(Green, 1, 0.0, 150.0, 320.0, 100.0);
     EXPECT_EQ(GroundTop(0), 150);
     int previous = 150;
     for (int x = 1; x < 319; ++x) {
@@ -137,7 +135,7 @@ TEST_F(RasterLines, HorizonRisingToTheRightFillsBelowAndTheLastColumns) {
 }
 
 TEST_F(RasterLines, HorizonFallingToTheRightFillsTheFirstColumn) {
-    DrawLine(kGreen, 1, 0.0, 100.0, 320.0, 150.0);
+    DrawLine(Green, 1, 0.0, 100.0, 320.0, 150.0);
     EXPECT_EQ(GroundTop(0), 0);
     int previous = 100;
     for (int x = 1; x < kScreenWidth; ++x) {
@@ -149,7 +147,7 @@ TEST_F(RasterLines, HorizonFallingToTheRightFillsTheFirstColumn) {
 }
 
 TEST_F(RasterLines, HorizonLeavingThroughTheTopFillsTheColumnsBeyond) {
-    DrawLine(kGreen, 1, 0.0, 50.0, 320.0, -50.0);
+    DrawLine(Green, 1, 0.0, 50.0, 320.0, -50.0);
     EXPECT_EQ(GroundTop(0), 50);
     EXPECT_EQ(GroundTop(100), 19);
     // The line leaves row 0 near column 160; every column after is ground.
@@ -158,7 +156,7 @@ TEST_F(RasterLines, HorizonLeavingThroughTheTopFillsTheColumnsBeyond) {
 }
 
 TEST_F(RasterLines, FallingHorizonEnteringFromTheTopFillsTheColumnsBefore) {
-    DrawLine(kGreen, 1, 0.0, -50.0, 320.0, 50.0);
+    DrawLine(Green, 1, 0.0, -50.0, 320.0, 50.0);
     for (int x = 0; x < 160; ++x)
         EXPECT_EQ(GroundTop(x), 0) << x;
     EXPECT_EQ(GroundTop(319), 49);
@@ -166,7 +164,7 @@ TEST_F(RasterLines, FallingHorizonEnteringFromTheTopFillsTheColumnsBefore) {
 
 TEST_F(RasterLines, RisingHorizonWithItsStartBelowTheSpaceLeavesThoseColumnsDark) {
     // Rows drop below 239 left of column 172: no ground there.
-    DrawLine(kGreen, 1, 0.0, 400.0, 320.0, 100.0);
+    DrawLine(Green, 1, 0.0, 400.0, 320.0, 100.0);
     for (int x = 0; x < 171; ++x)
         EXPECT_EQ(GroundTop(x), -1) << x;
     EXPECT_EQ(GroundTop(250), 165);
@@ -189,10 +187,10 @@ class RasterUnseenHorizon : public RasterLines,
 
 TEST_P(RasterUnseenHorizon, RisingFillsEverythingFallingNothing) {
     const UnseenHorizon& c = GetParam();
-    DrawLine(kGreen, 1, c.x1, c.y1, c.x2, c.y2);
+    DrawLine(Green, 1, c.x1, c.y1, c.x2, c.y2);
     const size_t everyPixel = kScreenWidth * kScreenHeight;
     EXPECT_EQ(LitPixels().size(), c.allGround ? everyPixel : 0u);
-    EXPECT_EQ(At(0, 0), c.allGround ? kGreen : 0);
+    EXPECT_EQ(At(0, 0), c.allGround ? Green : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,13 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(RasterLines, LevelHorizonFillsOnlyBelowItsPixels) {
-    DrawLine(kGreen, 1, 0.0, 100.0, 320.0, 100.0);
+    DrawLine(Green, 1, 0.0, 100.0, 320.0, 100.0);
     for (int x = 0; x < kScreenWidth; ++x)
         EXPECT_EQ(GroundTop(x), 100) << x;
 }
 
 TEST_F(RasterLines, VerticalLineGetsNoSideFill) {
-    DrawLine(kGreen, 1, 10.0, 50.0, 10.0, 20.0);
+    DrawLine(Green, 1, 10.0, 50.0, 10.0, 20.0);
     EXPECT_EQ(LitPixels(), Rects({{10, 20, 10, 199}}));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
+#include "tests/support/colour_print.h"
 
 namespace raster_test {
 

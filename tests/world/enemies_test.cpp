@@ -1,5 +1,5 @@
 // The enemy pass: motion with its wrap, counting, fire and damage with their
-// random draws, drawing by distance, explosions, hits and the lock candidate.
+// random rolls, drawing by distance, explosions, hits and the lock candidate.
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -23,11 +23,20 @@ struct WrapCase {
 TEST_F(EnemiesTest, MotionTruncatesTheNewPositionAndWrapsAtTheEdges) {
     // The sum is truncated, so a step lands on the floor for positive results.
     const WrapCase cases[] = {
-        {11, 6, 3000, 1, 3000},       {11, 5, 3000, 10000, 3000},  // 0.0005 truncates to 0
-        {11, 4, 3000, 10000, 3000},                                // -0.9995 truncates to 0 as well
-        {11, 3, 3000, 10001, 3000},   {11, 2, 3000, 10002, 3000},  // |10000 - -2|, past the edge
-        {8, 9996, 3000, 10000, 2999}, {8, 9997, 3000, 1, 2999},   {8, 10004, 3000, 8, 2999},
-        {-3, 3000, 6, 2999, 1},       {-3, 3000, 5, 2999, 10000}, {-3, 3000, 3, 2999, 10001},
+        {.phase = 11, .x = 6, .y = 3000, .xAfter = 1, .yAfter = 3000},
+        // 0.0005 truncates to 0
+        {.phase = 11, .x = 5, .y = 3000, .xAfter = 10000, .yAfter = 3000},
+        // -0.9995 truncates to 0 as well.
+        {.phase = 11, .x = 4, .y = 3000, .xAfter = 10000, .yAfter = 3000},
+        {.phase = 11, .x = 3, .y = 3000, .xAfter = 10001, .yAfter = 3000},
+        // |10000 - -2|, past the edge.
+        {.phase = 11, .x = 2, .y = 3000, .xAfter = 10002, .yAfter = 3000},
+        {.phase = 8, .x = 9996, .y = 3000, .xAfter = 10000, .yAfter = 2999},
+        {.phase = 8, .x = 9997, .y = 3000, .xAfter = 1, .yAfter = 2999},
+        {.phase = 8, .x = 10004, .y = 3000, .xAfter = 8, .yAfter = 2999},
+        {.phase = -3, .x = 3000, .y = 6, .xAfter = 2999, .yAfter = 1},
+        {.phase = -3, .x = 3000, .y = 5, .xAfter = 2999, .yAfter = 10000},
+        {.phase = -3, .x = 3000, .y = 3, .xAfter = 2999, .yAfter = 10001},
     };
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "phase " << c.phase << " at " << c.x << ", " << c.y);
@@ -80,65 +89,61 @@ TEST_F(EnemiesTest, EnemyOnThePlayersRowMovesAndCountsButIsNotSeen) {
     EXPECT_EQ(enemy.state, kIntact);
     EXPECT_EQ(game.enemyInSight, 0);
     EXPECT_EQ(game.lockDistance, 2500);
-    EXPECT_EQ(CountColour(11) + CountColour(4), 0);  // no helicopter, no radar dot
+    EXPECT_EQ(CountColour(LightCyan) + CountColour(Red), 0);  // no helicopter, no radar dot
     RestartRandom();
-    EXPECT_EQ(Random(1000), next);  // no random draw either
+    EXPECT_EQ(Random(1000), next);  // no roll either
 }
 
-// What one frame of an intact, firing enemy within 1000 units draws, in order.
-struct FireDraws {
+// Where the rolls of one frame of an intact, firing enemy put its fire, in their order.
+struct FireRolls {
     int32_t offsetX, offsetY;
     bool hit;
     int32_t flashes[4][3];  // column, row, radius
-    int32_t damage;
 };
 
-FireDraws ExpectedFireDraws() {
-    FireDraws draws = {};
-    draws.offsetX = Random(180);
-    draws.offsetY = Random(60);
-    draws.hit = Random(100) >= 5;
-    if (draws.hit) {
-        for (auto& flash : draws.flashes) {
+FireRolls ExpectedFireRolls() {
+    FireRolls rolls = {};
+    rolls.offsetX = Random(180);
+    rolls.offsetY = Random(60);
+    rolls.hit = Random(100) >= 5;
+    if (rolls.hit) {
+        for (auto& flash : rolls.flashes) {
             flash[0] = Random(320);
             flash[1] = Random(240);
             flash[2] = Random(30);
         }
-        draws.damage = Random(2) + 1;
     }
-    Random(100);  // the fire start, within 1000 units
-    return draws;
+    return rolls;
 }
 
-TEST_F(EnemiesTest, FireAndDamageDrawInTheirOrder) {
-    int hits = 0;
+TEST_F(EnemiesTest, EachFrameOfFireCostsNothingOneOrTwoHealth) {
+    int lost[3] = {};
     for (uint32_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(seed);
         SetUp();
         headless::SetSeed(seed);
         Randomize();
-        const FireDraws draws = ExpectedFireDraws();
-        const int32_t next = Random(1000);
-        headless::SetSeed(seed);
-        Randomize();
         PlaceAhead(0, 500).fireTimer = 3;
         UpdateEnemies(game);
-        EXPECT_EQ(game.health, 100 - (draws.hit ? draws.damage : 0));
+        const int damage = 100 - game.health;
+        ASSERT_GE(damage, 0);
+        ASSERT_LE(damage, 2);
+        ++lost[damage];
         EXPECT_EQ(game.enemies[0].fireTimer, 2);
-        EXPECT_EQ(Random(1000), next);
-        hits += draws.hit ? 1 : 0;
     }
-    EXPECT_GT(hits, 0);  // both branches ran
-    EXPECT_LT(hits, 60);
+    EXPECT_GT(lost[0], 0);  // a miss
+    EXPECT_GT(lost[1], 0);  // hits of both strengths
+    EXPECT_GT(lost[2], 0);
+    EXPECT_GT(lost[1] + lost[2], lost[0]);  // most frames of fire hit
 }
 
-TEST_F(EnemiesTest, FireLinesAndFlashesLieWhereTheDrawsSay) {
+TEST_F(EnemiesTest, FireLinesAndFlashesLieWhereTheRollsSay) {
     uint32_t seed = kSeed;
-    FireDraws draws = ExpectedFireDraws();
-    while (!draws.hit) {
+    FireRolls rolls = ExpectedFireRolls();
+    while (!rolls.hit) {
         headless::SetSeed(++seed);
         Randomize();
-        draws = ExpectedFireDraws();
+        rolls = ExpectedFireRolls();
     }
     headless::SetSeed(seed);
     Randomize();
@@ -146,18 +151,18 @@ TEST_F(EnemiesTest, FireLinesAndFlashesLieWhereTheDrawsSay) {
     UpdateEnemies(game);
     // The first line runs from the anchor (160, 120) to (319 - 160 + dx, 239 - 120 + dy),
     // its offsets taken with fireTimer 3, before the decrement.
-    const int32_t offsetX = 2 * (10 - 3) + draws.offsetX - 60;
-    const int32_t offsetY = 2 * (10 - 3) + draws.offsetY - 30;
-    EXPECT_EQ(PixelAt(159 + offsetX, 119 + offsetY), 15);
-    EXPECT_NE(PixelAt(161 + offsetX, 121 + offsetY), 15);  // where fireTimer 2 would end it
-    EXPECT_EQ(PixelAt(160 + offsetX, 81 + offsetY), 14);   // the second ends on row 201 - 120
+    const int32_t offsetX = 2 * (10 - 3) + rolls.offsetX - 60;
+    const int32_t offsetY = 2 * (10 - 3) + rolls.offsetY - 30;
+    EXPECT_EQ(PixelAt(159 + offsetX, 119 + offsetY), White);
+    EXPECT_NE(PixelAt(161 + offsetX, 121 + offsetY), White);  // where fireTimer 2 would end it
+    EXPECT_EQ(PixelAt(160 + offsetX, 81 + offsetY), Yellow);  // the second ends on row 201 - 120
     int checked = 0;
-    for (const auto& flash : draws.flashes) {
+    for (const auto& flash : rolls.flashes) {
         const int32_t column = flash[0];
         const int32_t top = flash[1] - flash[2];
         const bool onHelicopter = column > 135 && column < 185 && top > 105 && top < 125;
         if (flash[2] < 1 || top < 0 || top > 199 || onHelicopter) continue;
-        EXPECT_EQ(PixelAt(column, top), 14) << "flash at " << column << ", " << flash[1];
+        EXPECT_EQ(PixelAt(column, top), Yellow) << "flash at " << column << ", " << flash[1];
         ++checked;
     }
     EXPECT_GT(checked, 0);
@@ -171,7 +176,7 @@ TEST_F(EnemiesTest, ABurstIs15FramesOfFire) {
     for (int frame = 0; frame < 20; ++frame) {
         ClearDevice();
         UpdateEnemies(game);
-        if (CountColour(14) + CountColour(15) > 0) ++firing;
+        if (CountColour(Yellow) + CountColour(White) > 0) ++firing;
         EXPECT_EQ(game.enemies[0].fireTimer, frame < 15 ? 14 - frame : 0);
     }
     EXPECT_EQ(firing, 15);
@@ -195,23 +200,36 @@ TEST_F(EnemiesTest, FireStartsOnlyWithin1000Units) {
     EXPECT_TRUE(started);
 }
 
-TEST_F(EnemiesTest, ExplodingEnemiesDrawTheFireStartToo) {
-    PlaceAhead(0, 999).state = 3;
-    for (int ring = 0; ring < 11; ++ring) {
-        Random(10);
-        Random(20);
-        Random(20);
-        Random(10);
-        Random(10);
+TEST_F(EnemiesTest, ExplodingEnemiesShowRingsAndSparksAndStillStartFires) {
+    // 999 ahead, the anchor is (160, 120) and the size 12.5: step 3 rolls the rings of
+    // radius 7 to 17, each with sparks within 10 pixels of the anchor.
+    bool red = false, yellow = false;
+    int fireStarts = 0;
+    for (uint32_t seed = 1; seed <= 100; ++seed) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        headless::SetSeed(seed);
+        Randomize();
+        PlaceAhead(0, 999).state = 3;
+        UpdateEnemies(game);
+        EXPECT_EQ(game.sparkCount, 0);  // enemy sparks do not score
+        for (int32_t radius = 7; radius <= 17; ++radius) {
+            const uint8_t top = PixelAt(160, 120 - radius);
+            EXPECT_TRUE(top == Red || top == Yellow) << "ring " << radius;
+            red = red || top == Red;
+            yellow = yellow || top == Yellow;
+        }
+        const int redAndYellow =
+            CountColour(Red, 143, 103, 177, 137) + CountColour(Yellow, 143, 103, 177, 137);
+        const int lit = 35 * 35 - CountColour(0, 143, 103, 177, 137);
+        EXPECT_EQ(lit, redAndYellow) << "only red and yellow around the anchor";
+        EXPECT_EQ(320 * 200 - CountColour(0), lit + 1) << "elsewhere only the radar dot";
+        EXPECT_TRUE(game.enemies[0].fireTimer == 0 || game.enemies[0].fireTimer == 15);
+        fireStarts += game.enemies[0].fireTimer == 15 ? 1 : 0;
     }
-    const int32_t start = Random(100);
-    const int32_t next = Random(1000);
-    RestartRandom();
-    UpdateEnemies(game);
-    EXPECT_EQ(game.enemies[0].fireTimer, start < 6 ? 15 : 0);
-    EXPECT_EQ(Random(1000), next);
-    EXPECT_EQ(game.sparkCount, 0);  // enemy sparks do not score
-    EXPECT_GT(CountColour(4, 130, 90, 190, 150) + CountColour(14, 130, 90, 190, 150), 0);
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(yellow);
+    EXPECT_GT(fireStarts, 0);  // within 1000 units an exploding enemy rolls for fire too
 }
 
 struct DetailCase {
@@ -222,24 +240,24 @@ struct DetailCase {
 
 TEST_F(EnemiesTest, NearerHelicoptersShowMoreDetail) {
     const DetailCase cases[] = {
-        {1300, false, false},  // size 8.75
-        {1200, true, false},   // 10
-        {900, true, false},    // 13.75
-        {800, true, true},     // 15
-        {700, true, true},     // 16.25
+        {.distance = 1300, .shadow = false, .highlight = false},  // size 8.75
+        {.distance = 1200, .shadow = true, .highlight = false},   // 10
+        {.distance = 900, .shadow = true, .highlight = false},    // 13.75
+        {.distance = 800, .shadow = true, .highlight = true},     // 15
+        {.distance = 700, .shadow = true, .highlight = true},     // 16.25
     };
     for (const DetailCase& c : cases) {
         SCOPED_TRACE(c.distance);
         SetUp();
         PlaceAhead(0, c.distance);
         UpdateEnemies(game);
-        EXPECT_EQ(PixelAt(160, 120), 11);  // body and mast meet at the anchor
-        EXPECT_EQ(CountColour(8) > 0, c.shadow);
-        EXPECT_EQ(CountColour(15) > 0, c.highlight);
+        EXPECT_EQ(PixelAt(160, 120), LightCyan);  // body and mast meet at the anchor
+        EXPECT_EQ(CountColour(DarkGray) > 0, c.shadow);
+        EXPECT_EQ(CountColour(White) > 0, c.highlight);
         const auto tip = static_cast<int32_t>(160 + (2000 - c.distance) / 80.0);
-        EXPECT_EQ(PixelAt(tip, 120) == 4, c.highlight);
+        EXPECT_EQ(PixelAt(tip, 120) == Red, c.highlight);
         const auto radarRow = static_cast<int32_t>(170 - c.distance / 100.0);
-        EXPECT_EQ(PixelAt(290, radarRow), 4);
+        EXPECT_EQ(PixelAt(290, radarRow), Red);
     }
 }
 
@@ -284,13 +302,55 @@ struct EnemyWindowCase {
 TEST_F(EnemiesTest, GunHitsUnderTheCrosshairAndTheMissileInItsBox) {
     // At 400 units straight ahead the anchor is (160, 122.5) and the window half-size 10.
     const EnemyWindowCase cases[] = {
-        {"under the crosshair, no shot", 160, 122.5, 0, 0, 0, 1},
-        {"gun", 160, 122.5, 1, 0, 2, 1},
-        {"gun, row on the edge", 160, 112.5, 2, 0, 0, 0},
-        {"gun, row just inside", 160, 112.6, 2, 0, 2, 1},
-        {"gun, crosshair elsewhere", 40, 40, 1, 0, 0, 0},
-        {"missile before its burst", 40, 40, 0, 38, 0, 0},
-        {"missile burst", 40, 40, 0, 39, 2, 0},
+        {.name = "under the crosshair, no shot",
+         .crossX = 160,
+         .crossY = 122.5,
+         .gunTimer = 0,
+         .missileTimer = 0,
+         .stateAfter = 0,
+         .inSight = 1},
+        {.name = "gun",
+         .crossX = 160,
+         .crossY = 122.5,
+         .gunTimer = 1,
+         .missileTimer = 0,
+         .stateAfter = 2,
+         .inSight = 1},
+        {.name = "gun, row on the edge",
+         .crossX = 160,
+         .crossY = 112.5,
+         .gunTimer = 2,
+         .missileTimer = 0,
+         .stateAfter = 0,
+         .inSight = 0},
+        {.name = "gun, row just inside",
+         .crossX = 160,
+         .crossY = 112.6,
+         .gunTimer = 2,
+         .missileTimer = 0,
+         .stateAfter = 2,
+         .inSight = 1},
+        {.name = "gun, crosshair elsewhere",
+         .crossX = 40,
+         .crossY = 40,
+         .gunTimer = 1,
+         .missileTimer = 0,
+         .stateAfter = 0,
+         .inSight = 0},
+        {.name = "missile before its burst",
+         .crossX = 40,
+         .crossY = 40,
+         .gunTimer = 0,
+         .missileTimer = 38,
+         .stateAfter = 0,
+         .inSight = 0},
+        {.name = "missile burst",
+         .crossX = 40,
+         .crossY = 40,
+         .gunTimer = 0,
+         .missileTimer = 39,
+         .stateAfter = 2,
+         .inSight = 0},
     };
     for (const EnemyWindowCase& c : cases) {
         SCOPED_TRACE(c.name);

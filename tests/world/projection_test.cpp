@@ -26,13 +26,17 @@ struct BearingCase {
 TEST_F(ProjectionTest, BearingFollowsTheQuadrant) {
     // x grows toward the west, heading 0 looks toward +y.
     const BearingCase cases[] = {
-        {0, 500, 0.0},      // due north on the player's column
-        {0, -500, 180.0},   // due south on the player's column
-        {-500, 500, 45.0},  // north-east
-        {-500, -500, 135.0},
-        {500, -500, 225.0},
-        {500, 500, 315.0},
-        {-1000, 1, 90.0 - 0.0572957},  // nearly due east, just north of the player's row
+        // Due north on the player's column.
+        {.offsetX = 0, .offsetY = 500, .bearing = 0.0},
+        // Due south on the player's column.
+        {.offsetX = 0, .offsetY = -500, .bearing = 180.0},
+        // North-east.
+        {.offsetX = -500, .offsetY = 500, .bearing = 45.0},
+        {.offsetX = -500, .offsetY = -500, .bearing = 135.0},
+        {.offsetX = 500, .offsetY = -500, .bearing = 225.0},
+        {.offsetX = 500, .offsetY = 500, .bearing = 315.0},
+        // Nearly due east, just north of the player's row.
+        {.offsetX = -1000, .offsetY = 1, .bearing = 90.0 - 0.0572957},
     };
     for (const BearingCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offsetX << ", " << c.offsetY);
@@ -50,9 +54,17 @@ struct FoldCase {
 
 TEST_F(ProjectionTest, FoldsOnceAcrossTheSeamWith359) {
     const FoldCase cases[] = {
-        {0.0, 0.0, 160},     {356.0, -3.0, 175},     {-356.0, 3.0, 145}, {327.0, 327.0, -1475},
-        {327.5, -31.5, 317}, {-327.0, -327.0, 1795}, {-327.5, 31.5, 2},  {32.0, 32.0, 0},
-        {32.1, 32.1, 0},     {-32.0, -32.0, 320},    {10.3, 10.3, 108},
+        {.heading = 0.0, .relAngle = 0.0, .screenX = 160},
+        {.heading = 356.0, .relAngle = -3.0, .screenX = 175},
+        {.heading = -356.0, .relAngle = 3.0, .screenX = 145},
+        {.heading = 327.0, .relAngle = 327.0, .screenX = -1475},
+        {.heading = 327.5, .relAngle = -31.5, .screenX = 317},
+        {.heading = -327.0, .relAngle = -327.0, .screenX = 1795},
+        {.heading = -327.5, .relAngle = 31.5, .screenX = 2},
+        {.heading = 32.0, .relAngle = 32.0, .screenX = 0},
+        {.heading = 32.1, .relAngle = 32.1, .screenX = 0},
+        {.heading = -32.0, .relAngle = -32.0, .screenX = 320},
+        {.heading = 10.3, .relAngle = 10.3, .screenX = 108},
     };
     for (const FoldCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "heading " << c.heading);

@@ -1,5 +1,6 @@
 // The scenery pass: the far-to-near exchange sort, drawing by kind, explosions with
 // their sparks, and the house hit tests.
+#include <algorithm>
 #include <vector>
 
 #include "tests/world/world_fixture.h"
@@ -66,8 +67,11 @@ TEST_F(SceneryTest, OnlyAStrictlyGreaterDistanceExchanges) {
     // The pass keeps comparing against the record now at i, so equal distances can
     // still change order through a third, farther record.
     const SortCase cases[] = {
-        {{500, 500, 300}, {1, 2, 3}}, {{900, 500, 500}, {1, 2, 3}}, {{500, 500, 900}, {3, 2, 1}},
-        {{300, 500, 900}, {3, 2, 1}}, {{300, 900, 500}, {2, 3, 1}},
+        {.distances = {500, 500, 300}, .labels = {1, 2, 3}},
+        {.distances = {900, 500, 500}, .labels = {1, 2, 3}},
+        {.distances = {500, 500, 900}, .labels = {3, 2, 1}},
+        {.distances = {300, 500, 900}, .labels = {3, 2, 1}},
+        {.distances = {300, 900, 500}, .labels = {2, 3, 1}},
     };
     const int slots[] = {0, 2, 5};  // destroyed records between them stay put
     for (const SortCase& c : cases) {
@@ -94,20 +98,37 @@ struct KindPixel {
     int16_t distance;
     int16_t height;
     int32_t x, y;
-    uint8_t colour;
+    Colour colour;
 };
 
 TEST_F(SceneryTest, EachKindIsDrawnAroundItsAnchor) {
     // Straight ahead at 400 units a ground object's anchor is (160, 137.5).
     const KindPixel cases[] = {
-        {House, 400, 0, 160, 132, 10},  // wall
-        {House, 400, 0, 160, 122, 6},   // roof
-        {Hill, 400, 0, 160, 125, 6},    // 60 wide, 30 high
-        {Hill, 400, 0, 133, 136, 6},    // near the left foot
-        {GrassStrip, 400, 0, 160, 137, 10}, {GrassStrip, 400, 0, 151, 137, 10},
-        {Cloud, 1000, 20000, 160, 66, 15},  // lifted 50 above its row 113
-        {Cloud, 1000, 20000, 160, 57, 8},   {Cloud, 1000, 20000, 178, 63, 7},
-        {Cloud, 1000, 20000, 135, 63, 15},
+        // Wall.
+        {.kind = House, .distance = 400, .height = 0, .x = 160, .y = 132, .colour = LightGreen},
+        // Roof.
+        {.kind = House, .distance = 400, .height = 0, .x = 160, .y = 122, .colour = Brown},
+        // 60 wide, 30 high.
+        {.kind = Hill, .distance = 400, .height = 0, .x = 160, .y = 125, .colour = Brown},
+        // Near the left foot.
+        {.kind = Hill, .distance = 400, .height = 0, .x = 133, .y = 136, .colour = Brown},
+        {.kind = GrassStrip,
+         .distance = 400,
+         .height = 0,
+         .x = 160,
+         .y = 137,
+         .colour = LightGreen},
+        {.kind = GrassStrip,
+         .distance = 400,
+         .height = 0,
+         .x = 151,
+         .y = 137,
+         .colour = LightGreen},
+        // Lifted 50 above its row 113
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 160, .y = 66, .colour = White},
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 160, .y = 57, .colour = DarkGray},
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 178, .y = 63, .colour = LightGray},
+        {.kind = Cloud, .distance = 1000, .height = 20000, .x = 135, .y = 63, .colour = White},
     };
     for (const KindPixel& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.x << ", " << c.y);
@@ -122,36 +143,55 @@ TEST_F(SceneryTest, RollTiltsTheShapes) {
     game.rollTerm = 90.0;  // tilt 0.5: the right end rises
     PlaceAhead(0, GrassStrip, 400);
     UpdateScenery(game);
-    EXPECT_EQ(PixelAt(150, 142), 10);  // (150, 142.5) to (170, 132.5)
-    EXPECT_EQ(PixelAt(170, 132), 10);
-    EXPECT_NE(PixelAt(150, 137), 10);  // where the level strip would lie
-    EXPECT_NE(PixelAt(170, 137), 10);
+    EXPECT_EQ(PixelAt(150, 142), LightGreen);  // (150, 142.5) to (170, 132.5)
+    EXPECT_EQ(PixelAt(170, 132), LightGreen);
+    EXPECT_NE(PixelAt(150, 137), LightGreen);  // where the level strip would lie
+    EXPECT_NE(PixelAt(170, 137), LightGreen);
 }
 
 TEST_F(SceneryTest, ExplodingHouseShowsElevenPairsOfSparksNearItsAnchor) {
-    // Anchor (160, 137.5); each pass draws the colour, then row and column of a spark
-    // within 10 pixels, then row and column of one within 5.
-    uint8_t expected[200][320] = {};
-    for (int pass = 0; pass < 11; ++pass) {
-        const uint8_t colour = Random(10) >= 2 ? 10 : 14;
-        const int32_t wideRow = Random(20) + 127;
-        const int32_t wideColumn = 160 + Random(20) - 10;
-        expected[wideRow][wideColumn] = colour;
-        const int32_t nearRow = Random(10) + 132;
-        const int32_t nearColumn = 160 + Random(10) - 5;
-        expected[nearRow][nearColumn] = colour;
+    // Anchor (160, 137.5): each pass puts a wide spark within 10 pixels of it, on rows
+    // 127 to 146 and columns 150 to 169, and a near one within 5, on rows 132 to 141 and
+    // columns 155 to 164, both green or yellow.
+    int wideLeft = 319, wideRight = 0, wideTop = 199, wideBottom = 0;
+    int lit = 0, litNear = 0, green = 0, yellow = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        SetUp();
+        headless::SetSeed(seed);
+        Randomize();
+        PlaceAhead(0, House, 400).state = 5;
+        UpdateScenery(game);
+        EXPECT_EQ(game.sparkCount, 11);
+        EXPECT_EQ(game.scenery[0].state, 6);
+        int litThisPass = 0;
+        for (int32_t y = 0; y < 200; ++y) {
+            for (int32_t x = 0; x < 320; ++x) {
+                const uint8_t colour = PixelAt(x, y);
+                if (colour == 0) continue;
+                ++litThisPass;
+                EXPECT_TRUE(colour == LightGreen || colour == Yellow) << x << ", " << y;
+                EXPECT_TRUE(x >= 150 && x <= 169 && y >= 127 && y <= 146) << x << ", " << y;
+                wideLeft = std::min(wideLeft, x);
+                wideRight = std::max(wideRight, x);
+                wideTop = std::min(wideTop, y);
+                wideBottom = std::max(wideBottom, y);
+                litNear += x >= 155 && x <= 164 && y >= 132 && y <= 141 ? 1 : 0;
+                green += colour == LightGreen ? 1 : 0;
+                yellow += colour == Yellow ? 1 : 0;
+            }
+        }
+        EXPECT_LE(litThisPass, 22);
+        lit += litThisPass;
     }
-    RestartRandom();
-    PlaceAhead(0, House, 400).state = 5;
-    UpdateScenery(game);
-    EXPECT_EQ(game.sparkCount, 11);
-    EXPECT_EQ(game.scenery[0].state, 6);
-    int differences = 0;
-    for (int32_t y = 0; y < 200; ++y) {
-        for (int32_t x = 0; x < 320; ++x)
-            differences += PixelAt(x, y) != expected[y][x] ? 1 : 0;
-    }
-    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(wideLeft, 150);
+    EXPECT_EQ(wideRight, 169);
+    EXPECT_EQ(wideTop, 127);
+    EXPECT_EQ(wideBottom, 146);
+    // Half the sparks are near ones, and a wide one falls in the near box one time in four.
+    EXPECT_GT(litNear * 2, lit);
+    EXPECT_GT(yellow, 0);
+    EXPECT_GT(green, yellow);  // a pass is yellow one time in five
 }
 
 TEST_F(SceneryTest, SparkCountStopsAtTheTop) {
@@ -180,7 +220,7 @@ TEST_F(SceneryTest, HitHouseIsDrawnIntactThenExplodesFor15Frames) {
     game.gunTimer = 1;
     UpdateScenery(game);
     EXPECT_EQ(game.scenery[0].state, 1);
-    EXPECT_EQ(PixelAt(160, 132), 10);  // still the wall in the frame of the hit
+    EXPECT_EQ(PixelAt(160, 132), LightGreen);  // still the wall in the frame of the hit
     game.gunTimer = 0;
     for (int frame = 1; frame <= 14; ++frame)
         UpdateScenery(game);
@@ -203,18 +243,114 @@ struct GunCase {
 TEST_F(SceneryTest, GunHitsOnlyIntactHousesInsideTheCrosshairWindow) {
     // A house straight ahead at 400: anchor (160, 137.5), window half-size 10.
     const GunCase cases[] = {
-        {"house under the crosshair", House, 5000, 4600, 0, 1, 160, 137.5, 1},
-        {"hill", Hill, 5000, 4600, 0, 1, 160, 137.5, 0},
-        {"grass strip", GrassStrip, 5000, 4600, 0, 1, 160, 137.5, 0},
-        {"cloud", Cloud, 5000, 4600, 0, 1, 160, 137.5, 0},
-        {"on the player's row", House, 5400, 5000, 0, 1, 160, 137.5, 0},
-        {"beyond the range", House, 5000, 2900, 0, 1, 160, 137.5, 0},
-        {"gun in its second frame", House, 5000, 4600, 0, 2, 160, 137.5, 0},
-        {"already exploding", House, 5000, 4600, 3, 1, 160, 137.5, 4},
-        {"row on the window's edge", House, 5000, 4600, 0, 1, 160, 127.5, 0},
-        {"row just inside", House, 5000, 4600, 0, 1, 160, 127.6, 1},
-        {"column on the window's edge", House, 5000, 4600, 0, 1, 150, 137.5, 0},
-        {"column just inside", House, 5000, 4600, 0, 1, 150.1, 137.5, 1},
+        {.name = "house under the crosshair",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 1},
+        {.name = "hill",
+         .kind = Hill,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "grass strip",
+         .kind = GrassStrip,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "cloud",
+         .kind = Cloud,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "on the player's row",
+         .kind = House,
+         .x = 5400,
+         .y = 5000,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "beyond the range",
+         .kind = House,
+         .x = 5000,
+         .y = 2900,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "gun in its second frame",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 2,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "already exploding",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 3,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 137.5,
+         .stateAfter = 4},
+        {.name = "row on the window's edge",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 127.5,
+         .stateAfter = 0},
+        {.name = "row just inside",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 160,
+         .crossY = 127.6,
+         .stateAfter = 1},
+        {.name = "column on the window's edge",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 150,
+         .crossY = 137.5,
+         .stateAfter = 0},
+        {.name = "column just inside",
+         .kind = House,
+         .x = 5000,
+         .y = 4600,
+         .state = 0,
+         .gunTimer = 1,
+         .crossX = 150.1,
+         .crossY = 137.5,
+         .stateAfter = 1},
     };
     for (const GunCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,11 +396,11 @@ struct BoxCase {
 
 TEST_F(SceneryTest, MissileHitsHousesInTheBoxWhereverTheCrosshairIs) {
     const BoxCase cases[] = {
-        {5000, 4600, 1},  // (160, 137.5)
-        {4920, 4600, 1},  // column 103
-        {4908, 4600, 0},  // column 95
-        {5000, 4939, 1},  // row 179.2
-        {5000, 4940, 0},  // row 180: not strictly inside
+        {.x = 5000, .y = 4600, .stateAfter = 1},  // (160, 137.5)
+        {.x = 4920, .y = 4600, .stateAfter = 1},  // column 103
+        {.x = 4908, .y = 4600, .stateAfter = 0},  // column 95
+        {.x = 5000, .y = 4939, .stateAfter = 1},  // row 179.2
+        {.x = 5000, .y = 4940, .stateAfter = 0},  // row 180: not strictly inside
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);

@@ -14,11 +14,13 @@ struct EaseCase {
 
 TEST_F(WeaponsTest, CrosshairEasesFourPixelsAFrameAndRestsBesideThePoint) {
     const EaseCase cases[] = {
-        {158, 152, {156, 156, 156, 156}},  // rests 2 pixels short
-        {158, 168, {164, 160, 156, 156}},
-        {168, 160, {164, 168, 168, 168}},  // a multiple of 4 lands on the point
-        {160, 160, {160, 160, 160, 160}},
-        {120, 100, {104, 108, 112, 116}},
+        // Rests 2 pixels short.
+        {.lock = 158, .start = 152, .positions = {156, 156, 156, 156}},
+        {.lock = 158, .start = 168, .positions = {164, 160, 156, 156}},
+        // A multiple of 4 lands on the point.
+        {.lock = 168, .start = 160, .positions = {164, 168, 168, 168}},
+        {.lock = 160, .start = 160, .positions = {160, 160, 160, 160}},
+        {.lock = 120, .start = 100, .positions = {104, 108, 112, 116}},
     };
     for (const EaseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "lock " << c.lock << " from " << c.start);
@@ -48,12 +50,14 @@ TEST_F(WeaponsTest, FirstFrameEasesTowardTheStartLockPoint) {
 
 struct CrosshairCase {
     double x, y;
-    uint8_t colour;
+    Colour colour;
 };
 
 TEST_F(WeaponsTest, CrosshairIsRedWhenOneCoordinateIsCentred) {
     const CrosshairCase cases[] = {
-        {160, 120, 4}, {160, 100, 4}, {150, 120, 4}, {156, 96, 14}, {160.5, 120.5, 14},
+        {.x = 160, .y = 120, .colour = Red},        {.x = 160, .y = 100, .colour = Red},
+        {.x = 150, .y = 120, .colour = Red},        {.x = 156, .y = 96, .colour = Yellow},
+        {.x = 160.5, .y = 120.5, .colour = Yellow},
     };
     for (const CrosshairCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -61,13 +65,13 @@ TEST_F(WeaponsTest, CrosshairIsRedWhenOneCoordinateIsCentred) {
         game.crossX = c.x;
         game.crossY = c.y;
         DrawCrosshair(game);
-        const uint8_t other = c.colour == 4 ? 14 : 4;
+        const Colour other = c.colour == Red ? Yellow : Red;
         EXPECT_GT(CountColour(c.colour), 20);
         EXPECT_EQ(CountColour(other), 0);
         const auto x = static_cast<int32_t>(c.x);
         const auto y = static_cast<int32_t>(c.y);
-        EXPECT_EQ(PixelAt(x - 15, y), 8);  // sight lines
-        EXPECT_EQ(PixelAt(x, y + 15), 8);
+        EXPECT_EQ(PixelAt(x - 15, y), DarkGray);  // sight lines
+        EXPECT_EQ(PixelAt(x, y + 15), DarkGray);
     }
 }
 
@@ -79,8 +83,8 @@ TEST_F(WeaponsTest, GunRunsThreeFramesWithTracersInTheFirst) {
         ClearDevice();
         UpdateGun(game);
         EXPECT_EQ(game.gunTimer, after[frame]);
-        EXPECT_EQ(CountColour(12) > 0, frame == 0);
-        EXPECT_EQ(CountColour(15) > 0, frame == 0);
+        EXPECT_EQ(CountColour(LightRed) > 0, frame == 0);
+        EXPECT_EQ(CountColour(White) > 0, frame == 0);
     }
 }
 
@@ -97,62 +101,77 @@ TEST_F(WeaponsTest, MissileClimbsShrinksAndBurstsAt39) {
     game.missileTimer = 1;
     UpdateMissile(game);
     EXPECT_EQ(game.missileTimer, 2);
-    EXPECT_EQ(PixelAt(160, 139), 8);
-    EXPECT_EQ(PixelAt(175, 139), 8);  // radius 19.5
-    EXPECT_EQ(CountColour(4) + CountColour(14), 0);
+    EXPECT_EQ(PixelAt(160, 139), DarkGray);
+    EXPECT_EQ(PixelAt(175, 139), DarkGray);  // radius 19.5
+    EXPECT_EQ(CountColour(Red) + CountColour(Yellow), 0);
 
     SetUp();
     game.missileTimer = 38;
-    for (int ring = 0; ring < 70; ++ring)
-        Random(10);
-    const int32_t next = Random(1000);
-    RestartRandom();
     UpdateMissile(game);
     EXPECT_EQ(game.missileTimer, 39);
-    EXPECT_EQ(Random(1000), next);  // one colour draw per ring
-    EXPECT_GT(CountColour(4), 0);
-    const uint8_t top = PixelAt(160, 50);  // the top of ring 70
-    EXPECT_TRUE(top == 4 || top == 14);
+    // Seventy rings around the centre, each of one colour, mostly red: the four
+    // points on the axes belong to no other ring.
+    int redRings = 0, yellowRings = 0;
+    for (int32_t radius = 1; radius <= 70; ++radius) {
+        SCOPED_TRACE(radius);
+        const uint8_t top = PixelAt(160, 120 - radius);
+        EXPECT_TRUE(top == Red || top == Yellow);
+        EXPECT_EQ(PixelAt(160, 120 + radius), top);
+        EXPECT_EQ(PixelAt(160 - radius, 120), top);
+        EXPECT_EQ(PixelAt(160 + radius, 120), top);
+        if (top == Red) ++redRings;
+        if (top == Yellow) ++yellowRings;
+    }
+    EXPECT_GT(yellowRings, 0);
+    EXPECT_GT(redRings, yellowRings);
+    EXPECT_EQ(PixelAt(160, 49), 0);  // nothing beyond ring 70
+    EXPECT_EQ(PixelAt(160, 191), 0);
 
     SetUp();
     game.missileTimer = 39;
     UpdateMissile(game);
     EXPECT_EQ(game.missileTimer, 0);
-    EXPECT_EQ(CountColour(4) + CountColour(14) + CountColour(8), 0);  // radius 0.5: nothing
+    EXPECT_EQ(CountColour(Red) + CountColour(Yellow) + CountColour(DarkGray),
+              0);  // radius 0.5: nothing
 }
 
 TEST_F(WeaponsTest, RadarScopeShowsTheLockRange) {
     DrawRadarScope(game);
-    EXPECT_EQ(PixelAt(290, 170), 1);
-    EXPECT_EQ(PixelAt(298, 170), 10);  // lockRange 1000: radius 10
-    EXPECT_EQ(PixelAt(302, 170), 14);  // radius 25
-    EXPECT_EQ(PixelAt(313, 170), 14);
+    EXPECT_EQ(PixelAt(290, 170), Blue);
+    EXPECT_EQ(PixelAt(298, 170), LightGreen);  // lockRange 1000: radius 10
+    EXPECT_EQ(PixelAt(302, 170), Yellow);      // radius 25
+    EXPECT_EQ(PixelAt(313, 170), Yellow);
     game.lockRange = 200;
     DrawRadarScope(game);
-    EXPECT_EQ(PixelAt(298, 170), 14);
+    EXPECT_EQ(PixelAt(298, 170), Yellow);
 }
 
 TEST_F(WeaponsTest, RadarDotShowsWhereTheEnemyLiesFromTheNose) {
+    RunWorldFrame();  // the first picture is never shown
     // Heading south, an enemy 1050 ahead and 350 to the west, which is on the right:
     // 3.5 pixels right of the centre and 10.5 above it.
-    PlaceEnemy(0, 5350, 3950, 20000);
+    BringInEnemy(0, 1050, 350, 20000);
     RunWorldFrame();
-    EXPECT_EQ(PixelAt(293, 159), 4);
-    EXPECT_EQ(CountColour(4, 270, 150, 310, 190), 1);
+    EXPECT_EQ(ShownPixelAt(293, 159), Red);
+    EXPECT_EQ(CountShownColour(Red, 270, 150, 310, 190), 1);
 }
 
 struct ResolveCase {
     int16_t lockX, lockY, lockDistance;
-    int16_t lockXAfter, lockYAfter, lockDistanceAfter;
+    bool held;  // else dropped: the centre (160, 120) and no lock
 };
 
 TEST_F(WeaponsTest, LockOffTheDrawingSpaceIsDropped) {
     const ResolveCase cases[] = {
-        {100, 100, 500, 100, 100, 500},   {0, 0, 500, 0, 0, 500},
-        {320, 240, 500, 320, 240, 500},  // one past the edge still holds: faithful
-        {321, 100, 500, 160, 120, 2500},  {-5, 100, 500, 160, 120, 2500},
-        {100, 250, 500, 160, 120, 2500},  {100, -1, 500, 160, 120, 2500},
-        {100, 100, 2500, 160, 120, 2500},
+        {.lockX = 100, .lockY = 100, .lockDistance = 500, .held = true},
+        {.lockX = 0, .lockY = 0, .lockDistance = 500, .held = true},
+        // One past the edge still holds: faithful.
+        {.lockX = 320, .lockY = 240, .lockDistance = 500, .held = true},
+        {.lockX = 321, .lockY = 100, .lockDistance = 500, .held = false},
+        {.lockX = -5, .lockY = 100, .lockDistance = 500, .held = false},
+        {.lockX = 100, .lockY = 250, .lockDistance = 500, .held = false},
+        {.lockX = 100, .lockY = -1, .lockDistance = 500, .held = false},
+        {.lockX = 100, .lockY = 100, .lockDistance = 2500, .held = false},
     };
     for (const ResolveCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lockX << ", " << c.lockY << ", " << c.lockDistance);
@@ -160,41 +179,40 @@ TEST_F(WeaponsTest, LockOffTheDrawingSpaceIsDropped) {
         game.lockY = c.lockY;
         game.lockDistance = c.lockDistance;
         ResolveLock(game);
-        EXPECT_EQ(game.lockX, c.lockXAfter);
-        EXPECT_EQ(game.lockY, c.lockYAfter);
-        EXPECT_EQ(game.lockDistance, c.lockDistanceAfter);
+        EXPECT_EQ(game.lockX, c.held ? c.lockX : 160);
+        EXPECT_EQ(game.lockY, c.held ? c.lockY : 120);
+        EXPECT_EQ(game.lockDistance, c.held ? c.lockDistance : 2500);
     }
 }
 
 TEST_F(WeaponsTest, NearestCandidateOffScreenDropsTheLockEvenWithAnotherOnScreen) {
     game.lockRange = 2400;
-    PlaceEnemy(0, 4700, 4700, 3000);  // 424 away, far off to the side
-    PlaceEnemy(1, 5000, 4000, 3000);  // 1000 away, straight ahead
+    BringInEnemy(0, 300, -300, 3000);  // 424 away, far off to the side
+    BringInEnemy(1, 1000, 0, 3000);    // 1000 away, straight ahead
     RunWorldFrame();
     EXPECT_EQ(game.lockDistance, 2500);
     EXPECT_EQ(game.lockX, 160);
     EXPECT_EQ(game.lockY, 120);
     game.enemies[0].state = kDestroyed;
+    BringInEnemy(1, 1000, 0, 3000);  // the player has flown on
     RunWorldFrame();
     EXPECT_EQ(game.lockDistance, 1000);
     EXPECT_EQ(game.lockX, 160);
     EXPECT_EQ(game.lockY, 120);
 }
 
-// A house and an enemy whose anchors both lie on the crosshair at (160, 120), which
-// stays there: nothing is within the lock range of 200.
+// A house and an enemy whose anchors both lie in the crosshair's window at (160, 120),
+// where it stays: nothing is within the lock range of 200.
 class WeaponTimelineTest : public WeaponsTest {
 protected:
     void SetUp() override {
         WeaponsTest::SetUp();
-        game.pitchTerm = 10.0;
+        mouseY = 108;  // sightY 12: pitchTerm 10
         game.crossX = 160.0;
         game.crossY = 120.0;
         game.lockX = 160;
         game.lockY = 120;
         game.lockRange = 200;
-        PlaceAhead(0, House, 400).state = kDestroyed;       // anchor row 120 + 7.5
-        PlaceEnemy(0, 5000, 4750, 500).state = kDestroyed;  // 250 away, anchor row 120
     }
 
     // Fires in the first frame, brings both targets in at the given frame and reports
@@ -202,8 +220,8 @@ protected:
     void RunUntil(int32_t fireRequest, int frameOfTargets, bool& houseHit, bool& enemyHit) {
         for (int frame = 0; frame <= frameOfTargets; ++frame) {
             if (frame == frameOfTargets) {
-                game.scenery[0].state = kIntact;
-                game.enemies[0].state = kIntact;
+                BringInAhead(0, House, 400);   // anchor row about 120 + 7.5
+                BringInEnemy(0, 250, 0, 500);  // 2500 below the player: anchor row about 120
             }
             RunWorldFrame(frame == 0 ? fireRequest : 0);
         }
