@@ -38,7 +38,7 @@ echo "== window present under Xvfb ($DISPLAY)"
 
 echo "== the game in its window under Xvfb: 10 s of flight"
 xvfb_session_aim
-/usr/bin/time -v -o "$out/window.txt" "$build/rotorfire" &
+/usr/bin/time -v -o "$out/window.txt" "$build/rotorfire" --classic-mouse --once &
 time_pid=$!
 window=$(xvfb_session_window) || die "no game window"
 # The game is the child of time, and the process whose CPU time is measured.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Takes the two pictures the README shows from the real game window, at its
+# Takes the pictures the README shows from the real game window, at its
 # 640x400 size, under a private virtual X server:
 #   docs/cockpit.png  the view from the cockpit in god mode, picked among a few
 #                     seconds of flight for the most enemies and scenery in view
 #   docs/map.png      the map screen
+#   docs/summary.png  the summary after the game, over the melted last picture
 # Usage: tools/screenshots.sh [BUILD_DIR]   (default: build)
 # Needs Xvfb, xdotool, xwd and python3.
 set -euo pipefail
@@ -30,9 +31,10 @@ die() {
 
 xvfb_session_start "$work" || die "Xvfb did not start"
 
-# The pointer on the neutral aim of the centred window: level flight.
+# The pointer on the neutral aim of the centred window: level flight. The
+# classic mouse lets the script aim at exact spots of the window.
 xvfb_session_aim
-"$game" &
+"$game" --classic-mouse &
 game_pid=$!
 window=$(xvfb_session_window) || die "no game window"
 xvfb_session_geometry "$window" || die "the game window vanished"
@@ -88,7 +90,16 @@ mkdir -p "$root/docs"
 "$python" "$picture_tool" "$work/map.xwd" "$window_x" "$window_y" 640 400 --save "$root/docs/map.png" >/dev/null || true
 echo "saved $root/docs/cockpit.png (score $best) and $root/docs/map.png"
 
+toggle_until h view
 xdotool windowfocus "$window" keydown Escape sleep 0.2 keyup Escape
+for _ in $(seq 1 100); do
+    xvfb_session_capture "$work/end.xwd" && check "$work/end.xwd" summary && break
+    sleep 0.2
+done
+check "$work/end.xwd" summary || die "no summary after the melt"
+"$python" "$picture_tool" "$work/end.xwd" "$window_x" "$window_y" 640 400 --save "$root/docs/summary.png" >/dev/null || true
+echo "saved $root/docs/summary.png"
+xdotool windowfocus "$window" key Escape 2>/dev/null || true  # the window closes at once
 for _ in $(seq 1 100); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1

@@ -71,15 +71,17 @@ xvfb_session_window() {
 }
 
 # Reads WINDOW's place on the screen and its size into window_x, window_y,
-# window_w and window_h. Status 1: the window is gone.
+# window_w and window_h (xwininfo's absolute place is right under a window
+# manager too). Status 1: the window is gone.
 # shellcheck disable=SC2034 # the caller reads them
 xvfb_session_geometry() {
-    local geometry
-    geometry=$(xdotool getwindowgeometry --shell "$1") || return 1
-    window_x=$(sed -n 's/^X=//p' <<<"$geometry")
-    window_y=$(sed -n 's/^Y=//p' <<<"$geometry")
-    window_w=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-    window_h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    window_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    window_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    window_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    window_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    [[ -n $window_x && -n $window_w ]]
 }
 
 # Dumps the whole screen to FILE (xwd). The root window, so that a window

@@ -164,9 +164,11 @@ expect_silent_exit() {
 
 # A window manager coming or going moves the focus, which pauses the game.
 resume_if_paused() {
-    sleep 0.3
+    sleep 0.5
+    xvfb_session_geometry "$window" || fail "the window vanished"
     capture || fail "no screenshot"
     if examine focus_moved --quiet paused >/dev/null 2>&1; then
+        echo "(the focus moved: P resumes)"
         hold p 100
         sleep 0.2
     fi
@@ -232,15 +234,11 @@ expect recentred 2 horizon
 echo "-- P pauses: the picture dimmed with PAUZA, and still"
 hold p 100
 expect paused 2 paused
-cp "$work/screen.xwd" "$work/paused1.xwd"
 sleep 1
-capture || fail "paused: no screenshot"
-if ! cmp -s "$work/screen.xwd" "$work/paused1.xwd"; then
-    examine paused_later --quiet || true
-    cp "$work/paused1.xwd" "$work/screen.xwd"
-    examine paused_first --quiet || true
-    fail "paused: the picture moved within a second (see paused_first.png, paused_later.png)"
-fi
+expect paused_later 1 paused
+# The window's part of the screen only: the pointer, freed by the pause, may move.
+cmp -s "$artifacts/paused.png" "$artifacts/paused_later.png" ||
+    fail "paused: the picture moved within a second (see paused.png, paused_later.png)"
 echo "two screenshots a second apart are the same"
 hold p 100
 expect resumed 2 status
@@ -263,7 +261,7 @@ echo "-- F11: fullscreen, letterboxed, and back"
 # Fullscreen is the window manager's to grant: one runs for this step only.
 openbox --sm-disable >"$artifacts/openbox.log" 2>&1 &
 other_pid=$!
-sleep 1
+sleep 1.5
 xdotool windowfocus --sync "$window"
 resume_if_paused
 # wait_for_size W H: the window has that size within three seconds.
@@ -277,14 +275,16 @@ wait_for_size() {
 }
 hold F11 100
 wait_for_size 1024 768
+resume_if_paused
 expect fullscreen 3 bars status
 hold F11 100
 wait_for_size 640 400
+resume_if_paused
 expect windowed 3 status
 kill "$other_pid"
 wait "$other_pid" 2>/dev/null || true
 other_pid=""
-sleep 0.5
+sleep 1
 xvfb_session_geometry "$window" || fail "fullscreen: the window vanished"
 xdotool windowfocus --sync "$window"
 resume_if_paused
