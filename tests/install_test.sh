@@ -11,4 +11,5 @@ entry=$prefix/share/applications/rotorfire.desktop
 grep -qx 'Exec=rotorfire' "$entry" || { echo "FAIL: the desktop entry does not start rotorfire"; exit 1; }
 grep -qx 'Type=Application' "$entry" || { echo "FAIL: the desktop entry is not an application"; exit 1; }
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$entry"; fi
-echo "installed: bin/rotorfire and share/applications/rotorfire.desktop"
+[[ -f $prefix/share/man/man6/rotorfire.6 ]] || { echo "FAIL: no man page"; exit 1; }
+echo "installed: bin/rotorfire, share/applications/rotorfire.desktop, share/man/man6/rotorfire.6"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,30 @@ TEST(Options, HelpListsEveryOptionAndTheControls) {
     }
     ASSERT_EQ(Parse({"--version"}, options, message), ParseOutcome::ShowVersion);
     EXPECT_EQ(message.rfind("rotorfire ", 0), 0u);
+}
+
+// The manual page names every option of --help, written the way troff wants it.
+TEST(Options, TheManualPageDescribesEveryOption) {
+    std::ifstream file(ROTORFIRE_MAN_PAGE);
+    ASSERT_TRUE(file.good()) << ROTORFIRE_MAN_PAGE;
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string manual = text.str();
+    for (size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at))
+        manual.replace(at, 2, "-");
+    Options options;
+    std::string help;
+    ASSERT_EQ(Parse({"--help"}, options, help), ParseOutcome::ShowHelp);
+    std::istringstream lines(help);
+    int named = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t dashes = line.find("--");
+        if (dashes == std::string::npos) continue;
+        const std::string option = line.substr(dashes, line.find(' ', dashes) - dashes);
+        EXPECT_NE(manual.find(option), std::string::npos) << option;
+        ++named;
+    }
+    EXPECT_GE(named, 18);
 }
 
 struct BadCase {
