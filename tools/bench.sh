@@ -36,39 +36,55 @@ xvfb_session_start "$out" || die "cannot start Xvfb"
 echo "== window present under Xvfb ($DISPLAY)"
 "$build/bench/present_bench"
 
-echo "== the game in its window under Xvfb: 10 s of flight"
+echo "== start to first picture under Xvfb"
+python3 "$root/tools/startup_time.py" "$build/rotorfire" 7
+
+echo "== the game in its window under Xvfb: 10 s each of flight, pause and summary"
 xvfb_session_aim
-/usr/bin/time -v -o "$out/window.txt" "$build/rotorfire" --classic-mouse --once &
+/usr/bin/time -v -o "$out/window.txt" "$build/rotorfire" --classic-mouse --seed 4 &
 time_pid=$!
 window=$(xvfb_session_window) || die "no game window"
 # The game is the child of time, and the process whose CPU time is measured.
 game_pid=$(pgrep -P "$time_pid")
 [[ -n $game_pid ]] || die "the game is not running"
 xvfb_session_geometry "$window" || die "the game window vanished"
-xdotool mousemove --window "$window" 160 120
-# God mode, so that enemy fire cannot end the flight (and start the melt) early:
-# Enter toggles it once per frame while held, so tap it until "GOD MODE" shows.
-god_mode_shown() {
+xdotool windowfocus --sync "$window" mousemove --window "$window" 160 120
+shows() {
     xvfb_session_capture "$out/screen.xwd" &&
         python3 "$picture_tool" "$out/screen.xwd" "$window_x" "$window_y" "$window_w" "$window_h" \
-            --quiet godmode >/dev/null 2>&1
+            --quiet "$1" >/dev/null 2>&1
 }
-for _ in $(seq 1 10); do
-    god_mode_shown && break
-    xvfb_session_tap "$window" Return
-    sleep 0.3
-done
-god_mode_shown || die "could not turn god mode on"
+# God mode, so that enemy fire cannot end the flight (and start the melt) early.
+xvfb_session_tap "$window" Return
+sleep 0.3
+shows godmode || die "could not turn god mode on"
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
-start_cpu=$(cpu_ticks)
-start_wall=$(date +%s.%N)
-sleep 10
-end_cpu=$(cpu_ticks)
-end_wall=$(date +%s.%N)
-awk -v c=$((end_cpu - start_cpu)) -v t="$ticks" -v a="$start_wall" -v b="$end_wall" \
-    'BEGIN { printf "CPU while flying: %.2f%% of one core (%.2f s CPU over %.2f s)\n", 100 * c / t / (b - a), c / t, b - a }'
+# cpu_over WHAT: the game's CPU over the next 10 seconds.
+cpu_over() {
+    local start_cpu start_wall end_cpu end_wall
+    start_cpu=$(cpu_ticks)
+    start_wall=$(date +%s.%N)
+    sleep 10
+    end_cpu=$(cpu_ticks)
+    end_wall=$(date +%s.%N)
+    awk -v w="$1" -v c=$((end_cpu - start_cpu)) -v t="$ticks" -v a="$start_wall" -v b="$end_wall" \
+        'BEGIN { printf "CPU %s: %.2f%% of one core (%.2f s CPU over %.2f s)\n", w, 100 * c / t / (b - a), c / t, b - a }'
+}
+cpu_over "while flying"
+xvfb_session_tap "$window" p
+sleep 0.3
+shows paused || die "the game did not pause"
+cpu_over "while paused"
+xvfb_session_tap "$window" p
 xdotool windowfocus "$window" keydown Escape sleep 0.3 keyup Escape
+for _ in $(seq 1 100); do
+    shows summary && break
+    sleep 0.2
+done
+shows summary || die "no summary after the melt"
+cpu_over "on the summary"
+xdotool windowfocus "$window" key Escape 2>/dev/null || true
 wait "$time_pid" || true
 game_pid=""
 grep 'Maximum resident' "$out/window.txt"
