@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/demos.h"
 #include "frontend/options.h"
 #include "frontend/play.h"
 
@@ -20,5 +21,9 @@ int main(int argc, char** argv) {
         case ParseOutcome::Run:
             break;
     }
+    if (!options.recordPath.empty()) return RecordDemo(options);
+    if (!options.timedemoPath.empty()) return TimeDemo(options);
+    if (!options.gifPath.empty()) return ExportDemoGif(options);
+    if (!options.playPath.empty()) return PlayDemo(options);
     return PlayGames(options);
 }

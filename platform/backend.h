@@ -15,6 +15,8 @@ bool KeyDown(int virtualKey);
 void MouseState(int32_t& x, int32_t& y, int32_t& buttons);
 bool KeyPressed();
 void FlushKeyBuffer();
+uint32_t TypedKeyCount();  // keys that ever entered the keyboard buffer, for the input tape
+bool StopRequested();      // Escape was pressed since the last call
 void Delay(uint32_t milliseconds);  // also where a paused game stands still
 uint32_t TickCount();               // milliseconds, the seed of Randomize
 void ShowOverlay(const Overlay* overlay);

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/font8x8.h"
+#include "platform/input_tape.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 
@@ -29,6 +30,24 @@ struct SeedChoice {
 };
 SeedChoice seeds = {};
 
+struct Tape {
+    TapeMode mode;
+    FrameInput frame;         // being recorded, or being played
+    uint32_t typedBefore;     // the backend's count of typed keys when the frame began
+    uint32_t spinPolls;       // KeyPressed polls that found no key (recording)
+    bool spinKeySeen;         // recording: the poll that found the key has come
+    uint32_t spinPassesLeft;  // playing: polls before KeyPressed reports the key
+};
+Tape tape = {};
+
+// The bit of a control-map key in FrameInput::keys, or -1.
+int TapeBit(int virtualKey) {
+    for (int i = 0; i < kTapeKeyCount; ++i) {
+        if (kTapeKeys[i] == virtualKey) return i;
+    }
+    return -1;
+}
+
 bool OnScreen(int32_t x, int32_t y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
@@ -37,10 +56,22 @@ uint8_t* ActiveBytes() {
     return screen.pages[screen.activePage];
 }
 
+struct WriteWatch {
+    uint32_t everyWrites;
+    uint32_t writes;
+    VisibleWritesObserver onWrites;
+    void* context;
+};
+WriteWatch watch = {};
+
 // Writes on the page on display must reach the window even without a flip.
 void NoteWrite() {
     if (screen.activePage == screen.visualPage) {
         backend::VisiblePageWritten(screen.pages[screen.visualPage]);
+        if (watch.onWrites != nullptr && ++watch.writes >= watch.everyWrites) {
+            watch.writes = 0;
+            watch.onWrites(screen.pages[screen.visualPage], watch.context);
+        }
     }
 }
 
@@ -248,15 +279,49 @@ void OutTextXY(int32_t x, int32_t y, std::string_view text) {
 }
 
 int16_t GetAsyncKeyState(int virtualKey) {
-    return backend::KeyDown(virtualKey) ? static_cast<int16_t>(-32768) : 0;
+    const int bit = TapeBit(virtualKey);
+    bool down = false;
+    if (tape.mode == TapeMode::Play) {
+        down = bit >= 0 && (tape.frame.keys & (1u << bit)) != 0;
+    } else {
+        down = backend::KeyDown(virtualKey);
+        if (tape.mode == TapeMode::Record && down && bit >= 0) {
+            tape.frame.keys = static_cast<uint16_t>(tape.frame.keys | (1u << bit));
+        }
+    }
+    return down ? static_cast<int16_t>(-32768) : 0;
 }
 
+// The window keeps answering while a demo plays: the devices are still polled,
+// their reads set aside.
 void GetMouseState(int32_t& x, int32_t& y, int32_t& buttons) {
     backend::MouseState(x, y, buttons);
+    if (tape.mode == TapeMode::Play) {
+        x = tape.frame.mouseX;
+        y = tape.frame.mouseY;
+        buttons = tape.frame.mouseButtons;
+    } else if (tape.mode == TapeMode::Record) {
+        tape.frame.mouseX = x;
+        tape.frame.mouseY = y;
+        tape.frame.mouseButtons = buttons;
+    }
 }
 
 bool KeyPressed() {
-    return backend::KeyPressed();
+    const bool pressed = backend::KeyPressed();
+    if (tape.mode == TapeMode::Play) {
+        if (tape.spinPassesLeft == 0) return true;
+        --tape.spinPassesLeft;
+        return false;
+    }
+    if (tape.mode == TapeMode::Record && !tape.spinKeySeen) {
+        if (pressed) {
+            tape.spinKeySeen = true;
+        } else if (tape.spinPolls < UINT32_MAX - 1) {
+            ++tape.spinPolls;
+        }
+    }
+    return pressed;
 }
 void FlushKeyBuffer() {
     backend::FlushKeyBuffer();
@@ -304,4 +369,44 @@ void ShowOverlay(const Overlay* overlay) {
 
 MenuKey WaitForMenuKey() {
     return backend::WaitForMenuKey();
+}
+
+bool StopRequested() {
+    return backend::StopRequested();
+}
+
+void WatchVisibleWrites(uint32_t everyWrites, VisibleWritesObserver onWrites, void* context) {
+    watch = {everyWrites > 0 ? everyWrites : 1, 0, onWrites, context};
+}
+
+void SetTapeMode(TapeMode mode) {
+    tape = {};
+    tape.mode = mode;
+    tape.typedBefore = backend::TypedKeyCount();
+}
+
+TapeMode CurrentTapeMode() {
+    return tape.mode;
+}
+
+FrameInput TakeRecordedFrame() {
+    FrameInput taken = tape.frame;
+    const uint32_t typed = backend::TypedKeyCount();
+    const uint32_t during = typed - tape.typedBefore;
+    taken.typedKeys = static_cast<uint8_t>(during > 64 ? 64 : during);
+    tape.typedBefore = typed;
+    tape.frame = {};
+    return taken;
+}
+
+void SetNextFrameInput(const FrameInput& input) {
+    tape.frame = input;
+}
+
+uint32_t RecordedSpinPasses() {
+    return tape.spinPolls;
+}
+
+void SetSpinPasses(uint32_t passes) {
+    tape.spinPassesLeft = passes;
 }

@@ -11,6 +11,7 @@ void SetSeed(uint32_t seed);                           // tick count that the ne
 void SetKey(int virtualKey, bool down);                // a key goes down or up
 void SetMouse(int32_t x, int32_t y, int32_t buttons);  // what GetMouseState reports
 void TypeKey();                 // puts one key into the buffer KeyPressed reads
+void RequestStop();             // as the player's Escape while a demo is shown
 const uint8_t* Page(int page);  // 320*200 colour bytes of a page, row by row
 int ActivePage();
 int VisualPage();

@@ -23,6 +23,8 @@ struct HeadlessState {
     KeyPresses keys;  // classic (level) unless a test asks for one press, one toggle
     int32_t mouseX, mouseY, mouseButtons;
     int keyBufferCount;
+    uint32_t typedKeys;  // keys that ever entered the buffer
+    bool stopRequested;
     uint64_t elapsedMs;
     uint32_t seed;
     uint64_t presents;
@@ -90,7 +92,7 @@ void MouseState(int32_t& x, int32_t& y, int32_t& buttons) {
     ++state.framePolls;
     for (int i = 0; i < state.scheduledCount; ++i) {
         if (state.scheduled[i].frame == state.framePolls) {
-            NoteKeyDown(state.keys, state.scheduled[i].virtualKey);
+            headless::SetKey(state.scheduled[i].virtualKey, true);
         }
     }
     x = state.mouseX;
@@ -103,6 +105,14 @@ bool KeyPressed() {
 }
 void FlushKeyBuffer() {
     state.keyBufferCount = 0;
+}
+uint32_t TypedKeyCount() {
+    return state.typedKeys;
+}
+bool StopRequested() {
+    const bool requested = state.stopRequested;
+    state.stopRequested = false;
+    return requested;
 }
 // A paused game stands still here; the virtual clock does not move meanwhile.
 void Delay(uint32_t milliseconds) {
@@ -130,6 +140,8 @@ void SetSeed(uint32_t seed) {
 }
 void SetKey(int virtualKey, bool down) {
     if (down) {
+        // As in the window, Escape also stops a demo being shown.
+        if (virtualKey == kVkEscape && !state.keys.down[kVkEscape]) state.stopRequested = true;
         NoteKeyDown(state.keys, virtualKey);
     } else {
         NoteKeyUp(state.keys, virtualKey);
@@ -141,7 +153,11 @@ void SetMouse(int32_t x, int32_t y, int32_t buttons) {
     state.mouseButtons = buttons;
 }
 void TypeKey() {
+    ++state.typedKeys;
     if (state.keyBufferCount < kKeyBufferSize) ++state.keyBufferCount;
+}
+void RequestStop() {
+    state.stopRequested = true;
 }
 const uint8_t* Page(int page) {
     return core::PageBytes(page >= 0 && page < kPageCount ? page : 0);

@@ -54,6 +54,8 @@ struct Window {
     VirtualStick stick;
     KeyPresses keys;
     int keyBufferCount;
+    uint32_t typedKeys;   // keys that ever entered the buffer
+    bool stopRequested;   // Escape was pressed: a demo being shown stops
     bool closeRequested;  // the window was closed; acted on at the end of the pump
 };
 
@@ -322,8 +324,12 @@ void HandleFrontEndKey(const SDL_Keysym& key) {
 
 void HandleKeyDown(const SDL_KeyboardEvent& event) {
     // Held keys repeat into the buffer, as a console keyboard does.
-    if (BufferedKey(event.keysym) && sdl.keyBufferCount < kKeyBufferSize) ++sdl.keyBufferCount;
+    if (BufferedKey(event.keysym)) {
+        ++sdl.typedKeys;
+        if (sdl.keyBufferCount < kKeyBufferSize) ++sdl.keyBufferCount;
+    }
     if (event.repeat != 0) return;
+    if (event.keysym.sym == SDLK_ESCAPE) sdl.stopRequested = true;
     if (IsFrontEndKey(event.keysym)) {
         HandleFrontEndKey(event.keysym);
         return;
@@ -532,6 +538,17 @@ bool KeyPressed() {
 void FlushKeyBuffer() {
     PumpEvents();  // so that keys already typed are emptied too
     sdl.keyBufferCount = 0;
+}
+
+uint32_t TypedKeyCount() {
+    return sdl.typedKeys;
+}
+
+bool StopRequested() {
+    PumpEvents();
+    const bool requested = sdl.stopRequested;
+    sdl.stopRequested = false;
+    return requested;
 }
 
 // The frame's pause, and the place where a paused game stands still: between

@@ -36,9 +36,18 @@ const uint8_t* ShownPage();
 // overlay must stay valid while shown.
 void ShowOverlay(const Overlay* overlay);
 
+// Whether the player pressed Escape since the last call: a demo being shown stops.
+bool StopRequested();
+
 // The keys of the summary after a game.
 enum class MenuKey { Enter, R, Escape };
 
 // Waits for Enter, R or Escape, keeping the window answering meanwhile; closing
 // the window ends the program.
 MenuKey WaitForMenuKey();
+
+// Calls onWrites with the page on display after every so many writes to it (the
+// end screens draw there), or stops calling (nullptr). For recording the end
+// screens as pictures.
+using VisibleWritesObserver = void (*)(const uint8_t* page, void* context);
+void WatchVisibleWrites(uint32_t everyWrites, VisibleWritesObserver onWrites, void* context);

@@ -27,7 +27,7 @@ RULES = [
     # The program's modes sit on top of the whole game.
     ("demo/*", ["base/", "platform/", "raster/", "game/", "world/", "cockpit/", "demo/"]),
     ("frontend/*", ["base/", "platform/", "raster/", "game/", "world/", "cockpit/", "demo/",
-                    "frontend/"]),
+                    "frontend/", "generated/"]),
     ("main.cpp", [""]),
 ]
 SOURCE_FOLDERS = ("sound", "platform", "base", "raster", "game", "world", "cockpit", "demo",

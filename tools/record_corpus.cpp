@@ -1,0 +1,227 @@
+// Records the demo corpus in tests/demos/: six flights that together cover the
+// game, flown by scripted pilots on the headless backend through the same
+// recorder as `rotorfire --record`. The pilots read the game's state to decide
+// what to press, as a player reads the screen; what is recorded is only what the
+// game read. Run it again only to replace the corpus on purpose (a change of the
+// game's pictures or numbers); it writes each demo's final hashes to
+// tests/demos/expected.txt.
+//
+// Usage: record_corpus FOLDER
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "demo/demo_format.h"
+#include "frontend/demos.h"
+#include "game/game.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/session.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Pilot {
+    const char* name;
+    const char* what;
+    uint32_t seed;
+    void (*fly)(const GameState& game, uint32_t frame);
+};
+
+void Press(int virtualKey, bool down) {
+    headless::SetKey(virtualKey, down);
+}
+
+void ReleaseAll() {
+    for (int key : {kVkEscape, kVkReturn, kVkH, kVkC, kVkS, kVkA, kVkUp, kVkDown, kVkLeft, kVkRight,
+                    kVkRightControl, kVkSpace, kVkW, kVkE}) {
+        Press(key, false);
+    }
+}
+
+// The angle from the nose to a world point, positive on the left, as the view
+// projection works it out, in degrees.
+double AngleOffNose(const GameState& game, double x, double y) {
+    const double dx = game.posX - x;
+    const double dy = game.posY - y;
+    double bearing = std::atan2(dx, -dy) * 180.0 / kPi;  // heading 0 is +y, 90 is -x
+    if (bearing < 0) bearing += 360.0;
+    double off = game.heading - bearing;
+    while (off > 180.0)
+        off -= 360.0;
+    while (off < -180.0)
+        off += 360.0;
+    return off;
+}
+
+int NearestEnemy(const GameState& game) {
+    int nearest = -1;
+    double best = 1e18;
+    for (int i = 0; i < kEnemyCount; ++i) {
+        const EnemyCraft& enemy = game.enemies[i];
+        if (enemy.state != kIntact) continue;
+        const double d = std::hypot(game.posX - enemy.x, game.posY - enemy.y);
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+int32_t Clamp(double value, int32_t low, int32_t high) {
+    const auto v = static_cast<int32_t>(std::lround(value));
+    return v < low ? low : v > high ? high : v;
+}
+
+// Steers toward an enemy and to its height, holding the gun: the crosshair
+// slides onto the nearest enemy within the lock range by itself.
+void Hunt(const GameState& game, uint32_t frame, bool missiles) {
+    const int target = NearestEnemy(game);
+    if (target < 0) {
+        headless::SetMouse(160, 120, 0);
+        return;
+    }
+    const EnemyCraft& enemy = game.enemies[target];
+    const double off = AngleOffNose(game, enemy.x, enemy.y);
+    const double distance = std::hypot(game.posX - enemy.x, game.posY - enemy.y);
+    const int32_t x = Clamp(160 - 6.0 * off, 0, 420);
+    const int32_t y = Clamp(120 + (enemy.height - game.altitude) / 60.0, 20, 220);
+    headless::SetMouse(x, y, frame % 3 == 0 ? 0 : 1);
+    Press(kVkSpace,
+          missiles && std::fabs(off) < 4 && distance > 700 && distance < 1800 && frame % 40 == 0);
+    // Slow near the enemy, so as not to fly past it; fast between enemies.
+    Press(kVkA, distance > 1500 && game.speed < 1400);
+    Press(kVkS, distance < 1200 && game.speed > 500);
+}
+
+void FlyCalm(const GameState& game, uint32_t frame) {
+    ReleaseAll();
+    // Gentle turns left and right over the houses, then home with Escape.
+    const double sway = std::sin(frame / 60.0) * 40;
+    headless::SetMouse(Clamp(160 + sway, 0, 420), 120 + (game.altitude > 2500 ? -8 : 8), 0);
+    Press(kVkEscape, frame >= 600);
+}
+
+void FlyFight(const GameState& game, uint32_t frame) {
+    ReleaseAll();
+    Press(kVkReturn, frame == 2);  // god mode: a fight to learn from
+    Press(kVkE, frame >= 3 && frame < 12);
+    Hunt(game, frame, true);
+    Press(kVkEscape, frame >= 250);
+}
+
+void FlyCrash(const GameState& game, uint32_t frame) {
+    ReleaseAll();
+    (void)game;
+    // Nose down, throttle open: into the ground.
+    headless::SetMouse(160 + (frame < 40 ? 30 : 0), 20, 0);
+    Press(kVkA, frame < 30);
+}
+
+void FlyShotDown(const GameState& game, uint32_t frame) {
+    ReleaseAll();
+    // Straight on into an enemy's fire, and no god mode; climbing a little, so that
+    // the shaking of a damaged helicopter does not bring it down first.
+    (void)game;
+    (void)frame;
+    headless::SetMouse(160, 170, 0);
+}
+
+void FlyToggles(const GameState& game, uint32_t frame) {
+    ReleaseAll();
+    (void)game;
+    const uint32_t t = frame % 200;
+    headless::SetMouse(160 + (t < 100 ? 20 : -20), 120, 0);
+    Press(kVkH, t == 20 || t == 60);              // the map, then the view
+    Press(kVkC, t == 80 || t == 81 || t == 120);  // held two frames: off and on again
+    Press(kVkReturn, t == 140 || t == 170);       // god mode on and off
+    Press(kVkE, t >= 100 && t < 104);
+    Press(kVkW, t >= 150 && t < 152);
+    Press(kVkA, t >= 30 && t < 40);
+    Press(kVkS, t >= 160 && t < 170);
+    Press(kVkLeft, t >= 180 && t < 185);
+    Press(kVkUp, t >= 185 && t < 190);
+    Press(kVkRightControl, t % 50 == 5);
+    Press(kVkEscape, frame >= 800);
+}
+
+void FlyVictory(const GameState& game, uint32_t frame) {
+    ReleaseAll();
+    if (frame == 0) {  // the end screen: a key after a while
+        headless::TypeKeyAfterPolls(400);
+        return;
+    }
+    Press(kVkReturn, frame == 2);
+    Press(kVkE, frame >= 3 && frame < 12);
+    Hunt(game, frame, true);
+}
+
+const Pilot kPilots[] = {
+    {"calm", "a calm flight over houses, turning left and right, then Escape", 59, FlyCalm},
+    {"fight", "god mode, the lock range up, a gun and missile hunt that destroys enemies", 20,
+     FlyFight},
+    {"crash", "nose down with the throttle open into the ground, no god mode", 15, FlyCrash},
+    {"shot_down", "straight on under enemy fire without god mode until shot down", 7, FlyShotDown},
+    {"toggles", "map, cockpit frame, god mode, lock range, throttle, arrows and the gun", 26,
+     FlyToggles},
+    {"victory", "a god-mode hunt until no enemy is left, then the victory spin", 20, FlyVictory},
+};
+
+const Pilot* currentPilot = nullptr;
+
+constexpr uint32_t kMostFrames = 4000;  // a pilot that gets nowhere stops here
+
+void BeforeFrame(const GameState& game, uint32_t frame, void*) {
+    currentPilot->fly(game, frame);
+    if (frame >= kMostFrames) Press(kVkEscape, true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: record_corpus FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    FILE* expected = std::fopen((folder + "/expected.txt").c_str(), "w");
+    if (expected == nullptr) {
+        std::perror("expected.txt");
+        return 1;
+    }
+    std::fprintf(expected,
+                 "# Written by tools/record_corpus: name, frames, final picture hash, final "
+                 "numbers hash.\n");
+    static GameState game;
+    static DemoWriter writer;
+    for (const Pilot& pilot : kPilots) {
+        headless::Reset();
+        ConfigureSession(SessionSettings{});  // the default front end: one press, one toggle
+        headless::SetSeed(pilot.seed);
+        headless::SetMouse(160, 120, 0);
+        InitGame(game);
+        const std::string path = folder + "/" + pilot.name + ".demo";
+        if (!OpenRecording(writer, path, true)) return 1;
+        currentPilot = &pilot;
+        const RecordOutcome outcome = RecordGame(game, writer, BeforeFrame, nullptr);
+        if (!outcome.recording) return 1;
+        static Demo demo;
+        DemoError error = {};
+        if (!ReadDemoFile(path, demo, error)) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message);
+            return 1;
+        }
+        const DemoCheckpoint& last = demo.checkpoints.back();
+        std::fprintf(expected, "%s %u %016" PRIx64 " %016" PRIx64 "\n", pilot.name,
+                     demo.header.frameCount, last.pictureHash, last.numbersHash);
+        std::printf("%-10s %5u frames, %2d enemies left, health %3d, spin %s: %s\n", pilot.name,
+                    outcome.frames, game.enemiesLeft, game.health,
+                    demo.header.spinPasses == kNoSpinPasses ? "none" : "yes", pilot.what);
+    }
+    std::fclose(expected);
+    return 0;
+}
