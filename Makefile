@@ -2,7 +2,8 @@
 # Further targets: `make check` (the quick edit loop: Release build and unit tests, nothing
 # installed), `make lint` (formatting, shell scripts, include layering), `make bench`
 # (benchmarks and measurements), `make soak` (a million frames under the sanitizers),
-# `make fuzz` (the fuzzers, longer). The build trees are CMakePresets.json's.
+# `make fuzz` (the fuzzers, longer), `make corpus` (record the demo corpus again). The build
+# trees are CMakePresets.json's.
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 FUZZ_DIR := build-fuzz
@@ -15,7 +16,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: run test check lint bench soak fuzz deps build build-sanitize build-fuzz \
-        configure-release
+        configure-release corpus
 
 run: build
 	./$(BUILD_DIR)/rotorfire
@@ -61,6 +62,12 @@ bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	tools/bench.sh $(BENCH_DIR)
+
+# Records the demo corpus of tests/demos/ again: only for a deliberate change of
+# what the game shows, since every demo is pinned by its final hashes.
+corpus: build
+	cmake --build $(BUILD_DIR) --target record_corpus
+	./$(BUILD_DIR)/record_corpus tests/demos
 
 deps:
 	@tools/install-deps.sh

@@ -159,6 +159,22 @@ void FlyVictory(const GameState& game, uint32_t frame) {
     Hunt(game, frame, true);
 }
 
+void FlyTour(const GameState& game, uint32_t frame) {
+    ReleaseAll();
+    (void)game;
+    // A long flight at full throttle, banking through wide turns, climbing and
+    // diving, firing now and then: the benchmark's flight.
+    Press(kVkReturn, frame == 2);
+    Press(kVkA, frame >= 10 && frame < 60);
+    const double turn = std::sin(frame / 150.0) * 90;
+    const double climb = std::sin(frame / 97.0) * 60;
+    headless::SetMouse(Clamp(160 + turn, 0, 420), Clamp(120 + climb, 20, 220),
+                       frame % 7 == 0 ? 1 : 0);
+    Press(kVkSpace, frame % 45 < 2);
+    Press(kVkH, frame == 700 || frame == 760);
+    Press(kVkEscape, frame >= 2000);
+}
+
 const Pilot kPilots[] = {
     {"calm", "a calm flight over houses, turning left and right, then Escape", 59, FlyCalm},
     {"fight", "god mode, the lock range up, a gun and missile hunt that destroys enemies", 20,
@@ -168,6 +184,8 @@ const Pilot kPilots[] = {
     {"toggles", "map, cockpit frame, god mode, lock range, throttle, arrows and the gun", 26,
      FlyToggles},
     {"victory", "a god-mode hunt until no enemy is left, then the victory spin", 20, FlyVictory},
+    {"tour", "2,000 frames of god-mode flight, turning, climbing and firing: the benchmark", 59,
+     FlyTour},
 };
 
 const Pilot* currentPilot = nullptr;

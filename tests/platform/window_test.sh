@@ -10,7 +10,9 @@
 #     Enter flying again, Escape on the summary quitting with status 0;
 #  3. the classic mouse in resized windows, then closing the window;
 #  4. --seed 7 twice gives the same world, --seed 8 another;
-#  5. no display at all: one line on standard error, status 1.
+#  5. a flight recorded with --record plays back with --play through every
+#     checkpoint, showing the very pictures it was recorded with;
+#  6. no display at all: one line on standard error, status 1.
 #
 # Usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER
 # Exit status 77 (skipped) when Xvfb or xdotool is not installed.
@@ -377,7 +379,51 @@ cmp -s "$work/seed7.houses" "$work/seed7_again.houses" || fail "seeds: --seed 7 
 cmp -s "$work/seed7.houses" "$work/seed8.houses" && fail "seeds: --seed 8 gave the world of --seed 7"
 echo "--seed 7 twice: the same houses on the map; --seed 8: others"
 
-# --- 5. No display: one line on standard error, status 1 ---------------------
+# --- 5. Record a flight, then play it back ------------------------------------
+echo "== demos"
+demo=$work/flight.demo
+start_game record --record "$demo" --seed "$calm_seed"
+hold Return 120
+expect record_god_mode 3 godmode
+xdotool mousemove_relative -- 50 40
+sleep 0.5
+hold h 100
+expect record_map 2 map
+sleep 0.3
+capture || fail "record: no screenshot"
+examine record_map_shot --quiet map >/dev/null || fail "record: the map is not shown"
+sleep 1
+hold h 100
+xdotool mousemove_relative -- -90 -40 click 1
+sleep 1
+hold Escape 200
+wait_for_exit record 20
+expect_silent_exit record
+[[ -s $demo && ! -e $demo.part ]] || fail "record: no finished demo at $demo"
+echo "recorded $(stat -c %s "$demo") bytes"
+# Shown again: every checkpoint must match, and one of the pictures seen while
+# it plays must be the map recorded above, pixel for pixel.
+xvfb_session_aim
+"$rotorfire" --play "$demo" >"$artifacts/play.stdout" 2>"$artifacts/play.stderr" &
+game_pid=$!
+window=$(xvfb_session_window) || fail "play: no window"
+seen=0
+while game_running; do
+    xvfb_session_geometry "$window" 2>/dev/null || break
+    capture 2>/dev/null || break
+    examine play_look --quiet >/dev/null 2>&1 || true
+    if cmp -s "$artifacts/play_look.png" "$artifacts/record_map_shot.png"; then
+        seen=1
+        cp "$artifacts/play_look.png" "$artifacts/play_map.png"
+    fi
+    sleep 0.02
+done
+wait_for_exit play 30
+expect_silent_exit play
+[[ $seen -eq 1 ]] || fail "play: the recorded map picture never showed during the playback"
+echo "--play went through every checkpoint and showed the recorded map picture"
+
+# --- 6. No display: one line on standard error, status 1 ---------------------
 echo "== no display"
 status=0
 env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY timeout 20 "$rotorfire" \
