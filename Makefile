@@ -2,8 +2,8 @@
 # Further targets: `make check` (the quick edit loop: Release build and unit tests, nothing
 # installed), `make lint` (formatting, shell scripts, include layering), `make bench`
 # (benchmarks and measurements), `make soak` (a million frames under the sanitizers),
-# `make fuzz` (the fuzzers, longer), `make corpus` (record the demo corpus again). The build
-# trees are CMakePresets.json's.
+# `make fuzz` (the fuzzers, longer), `make corpus` (record the demo corpus again), `make
+# package` (the Debian package). The build trees are CMakePresets.json's.
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 FUZZ_DIR := build-fuzz
@@ -15,7 +15,7 @@ DEMO_FUZZ_SEEDS := tests/demo/fuzz_seeds
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: run test check lint bench soak fuzz deps build build-sanitize build-fuzz \
+.PHONY: run test check lint bench soak fuzz package deps build build-sanitize build-fuzz \
         configure-release corpus
 
 run: build
@@ -68,6 +68,10 @@ bench: deps
 corpus: build
 	cmake --build $(BUILD_DIR) --target record_corpus
 	./$(BUILD_DIR)/record_corpus tests/demos
+
+# Writes $(BUILD_DIR)/rotorfire_<version>_<arch>.deb (packaging/package.cmake).
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 deps:
 	@tools/install-deps.sh

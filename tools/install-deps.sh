@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
           python3 clang libclang-rt-dev time clang-format shellcheck openbox libcli11-dev
-          libpng-dev x11-utils libgif-dev)
+          libpng-dev x11-utils libgif-dev dpkg-dev file lintian appstream desktop-file-utils)
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "rotorfire: this is not a Debian or Ubuntu system, so nothing was installed." >&2
