@@ -22,6 +22,8 @@ SessionSettings SettingsFrom(const Options& options) {
     settings.classicKeys = options.classicKeys;
     settings.classicMouse = options.classicMouse;
     settings.verbose = options.verbose;
+    settings.mute = options.mute;
+    settings.volume = options.volume;
     return settings;
 }
 

@@ -61,10 +61,12 @@ void StartRequestedShot(GameState& game) {
     if (game.mouseButtons == 1 && game.gunTimer == 0) {
         game.gunTimer = 1;
         CountShot(game.gunShots);
+        PlaySound(Sound::GunBurst);
     }
     if (game.mouseButtons == 2 && game.missileTimer == 0) {
         game.missileTimer = 1;
         CountShot(game.missileShots);
+        PlaySound(Sound::MissileLaunch);
     }
 }
 

@@ -49,6 +49,7 @@ void EndIfNoEnemyLeft(GameState& game) {
 // The first frame is drawn on page 0 but page 1, still blank, goes on display at
 // its end: the first picture is never shown. Kept (docs/BEHAVIOUR.md).
 void EndFrame(GameState& game) {
+    SetRotorSound(game.speed, game.health);
     Delay(kFramePauseMs);
     SetActivePage(game.shownPage);
     game.shownPage = static_cast<int16_t>(1 - game.shownPage);
@@ -59,6 +60,7 @@ void EndFrame(GameState& game) {
 // The choice depends on the enemies left alone: Escape in the frame the last
 // enemy goes still earns the victory spin.
 void RunEndScreen(const GameState& game) {
+    SetRotorSound(game.speed, 0);  // the rotor winds down under the end screen
     if (game.enemiesLeft == 0) {
         SpinZoomScreen(game.shownPage);
     } else {

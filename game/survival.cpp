@@ -1,6 +1,7 @@
 // The survival check: a helicopter without health or below the ground ends the
 // game, unless god mode puts it back.
 #include "game/game.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ constexpr double kStartAltitude = 3000.0;  // height units
 
 void CheckSurvival(GameState& game) {
     if (game.health < 1) {
+        PlaySound(Sound::ShotDown);
         game.health = 1;
         if (game.godMode == 1) {
             game.health = kFullHealth;
@@ -19,6 +21,7 @@ void CheckSurvival(GameState& game) {
         }
     }
     if (game.altitude < 1) {
+        PlaySound(Sound::Crash);
         game.altitude = 1;
         if (game.godMode == 1) {
             game.altitude = kStartAltitude;

@@ -20,6 +20,8 @@ bool StopRequested();      // Escape was pressed since the last call
 void Delay(uint32_t milliseconds);  // also where a paused game stands still
 uint32_t TickCount();               // milliseconds, the seed of Randomize
 void ShowOverlay(const Overlay* overlay);
+void PlaySound(Sound sound);
+void SetRotorSound(int16_t speed, int16_t health);
 MenuKey WaitForMenuKey();
 }  // namespace backend
 

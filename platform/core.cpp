@@ -367,6 +367,14 @@ void ShowOverlay(const Overlay* overlay) {
     backend::ShowOverlay(overlay);
 }
 
+void PlaySound(Sound sound) {
+    backend::PlaySound(sound);
+}
+
+void SetRotorSound(int16_t speed, int16_t health) {
+    backend::SetRotorSound(speed, health);
+}
+
 MenuKey WaitForMenuKey() {
     return backend::WaitForMenuKey();
 }

@@ -39,6 +39,18 @@ uint64_t PausedWaits();  // waits stood still since Reset
 // (1 is a game's first) and stays down until the next InitGraph.
 void PressKeyAtFrame(int virtualKey, uint32_t frame);
 
+// The sounds announced since Reset, in order, each with the number of pages
+// presented before it (during frame n of a game, n - 1 plus the presents before
+// the game; at most the first 4096).
+struct SoundEvent {
+    uint64_t presentsBefore;
+    Sound sound;
+};
+int SoundEventCount();
+SoundEvent SoundEventAt(int index);
+// The rotor's last setting and how many times it was set.
+void RotorSetting(int16_t& speed, int16_t& health, uint64_t& settings);
+
 const Overlay* ShownOverlay();   // the overlay on display, or nullptr
 void QueueMenuKey(MenuKey key);  // what the next WaitForMenuKey returns; Escape when none
 }  // namespace headless

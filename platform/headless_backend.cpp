@@ -12,6 +12,7 @@ constexpr int kKeyBufferSize = 64;
 constexpr int kMenuKeyQueueSize = 16;
 constexpr int kGameHashSlots = 8;
 constexpr int kScheduledKeySlots = 16;
+constexpr int kSoundLogSize = 4096;
 
 // A key that goes down at the mouse poll of a given frame of every game.
 struct ScheduledKey {
@@ -39,6 +40,10 @@ struct HeadlessState {
     int pauseWaits;     // Delays still to stand still in, as a paused window does
     uint64_t pausedWaitsSeen;
     const Overlay* overlay;
+    headless::SoundEvent sounds[kSoundLogSize];  // the first events since Reset
+    int soundCount;
+    int16_t rotorSpeed, rotorHealth;
+    uint64_t rotorSettings;
     MenuKey menuKeys[kMenuKeyQueueSize];
     int menuKeyCount;
     int menuKeysRead;
@@ -132,6 +137,17 @@ MenuKey WaitForMenuKey() {
     if (state.menuKeysRead >= state.menuKeyCount) return MenuKey::Escape;
     return state.menuKeys[state.menuKeysRead++];
 }
+// Kept instead of played: the frame is the number of pages presented before it.
+void PlaySound(Sound sound) {
+    if (state.soundCount < kSoundLogSize) {
+        state.sounds[state.soundCount++] = {state.presents, sound};
+    }
+}
+void SetRotorSound(int16_t speed, int16_t health) {
+    state.rotorSpeed = speed;
+    state.rotorHealth = health;
+    ++state.rotorSettings;
+}
 }  // namespace backend
 
 namespace headless {
@@ -210,6 +226,18 @@ void PressKeyAtFrame(int virtualKey, uint32_t frame) {
     if (state.scheduledCount < kScheduledKeySlots) {
         state.scheduled[state.scheduledCount++] = {virtualKey, frame};
     }
+}
+int SoundEventCount() {
+    return state.soundCount;
+}
+SoundEvent SoundEventAt(int index) {
+    return index >= 0 && index < state.soundCount ? state.sounds[index]
+                                                  : SoundEvent{0, Sound::Count};
+}
+void RotorSetting(int16_t& speed, int16_t& health, uint64_t& settings) {
+    speed = state.rotorSpeed;
+    health = state.rotorHealth;
+    settings = state.rotorSettings;
 }
 void QueueMenuKey(MenuKey key) {
     if (state.menuKeyCount < kMenuKeyQueueSize) state.menuKeys[state.menuKeyCount++] = key;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "sound/sounds.h"
+
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 constexpr int kPageCount = 4;
@@ -79,6 +81,11 @@ void FlushKeyBuffer();  // empties the keyboard buffer
 void Delay(uint32_t milliseconds);
 void Randomize();               // seeds the generator from the millisecond tick count
 int32_t Random(int32_t range);  // uniform 0..range-1; 0 and no draw for range <= 0
+
+// Sound. The game announces an event in the frame it happens and sets the
+// rotor's voice once a frame; nothing comes back, so sound never changes the game.
+void PlaySound(Sound sound);
+void SetRotorSound(int16_t speed, int16_t health);
 
 // The standard VGA default palette, 8 bits per channel.
 struct PaletteEntry {

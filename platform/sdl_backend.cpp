@@ -22,6 +22,7 @@
 #include "platform/overlay.h"
 #include "platform/platform.h"
 #include "platform/screenshot.h"
+#include "platform/sdl_sound.h"
 #include "platform/virtual_stick.h"
 
 namespace {
@@ -290,6 +291,7 @@ bool BufferedKey(const SDL_Keysym& key) {
 void SetPaused(bool paused) {
     if (sdl.paused == paused) return;
     sdl.paused = paused;
+    PauseSound(paused);
     UpdatePointerCapture();
     Redraw();
 }
@@ -310,6 +312,9 @@ void HandleFrontEndKey(const SDL_Keysym& key) {
             break;
         case SDLK_r:
             if (!sdl.settings.classicMouse) CentreStick(sdl.stick);
+            break;
+        case SDLK_m:
+            ToggleMute();
             break;
         case SDLK_F11:
             ToggleFullscreen();
@@ -429,6 +434,7 @@ void ResetGameInput() {
     sdl.keyBufferCount = 0;
     ResetKeyPresses(sdl.keys);
     CentreStick(sdl.stick);
+    if (sdl.paused) PauseSound(false);
     sdl.paused = false;
 }
 
@@ -476,6 +482,7 @@ void Open() {
             sdl.settings.windowHeight = kMouseHeight;
         }
         OpenWindow();
+        OpenSound(sdl.settings);
     }
     sdl.frontOverlay = nullptr;
     ResetGameInput();
@@ -484,6 +491,7 @@ void Open() {
 }
 
 void Close() {
+    CloseSound();
     if (sdl.texture != nullptr) SDL_DestroyTexture(sdl.texture);
     if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
     if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
@@ -582,6 +590,14 @@ void ShowOverlay(const Overlay* overlay) {
     if (sdl.window == nullptr) return;
     UpdatePointerCapture();
     Redraw();
+}
+
+void PlaySound(Sound sound) {
+    QueueSound(sound);
+}
+
+void SetRotorSound(int16_t speed, int16_t health) {
+    QueueRotor(speed, health);
 }
 
 MenuKey WaitForMenuKey() {

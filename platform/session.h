@@ -17,6 +17,8 @@ struct SessionSettings {
     bool classicKeys = false;   // every key reported as it is, toggles too
     bool classicMouse = false;  // the desktop pointer's position is the stick
     bool verbose = false;       // one line on standard error for what is worth knowing
+    bool mute = false;          // the sound starts off (M toggles it)
+    int32_t volume = 100;       // percent
 };
 
 // Called once, before the first InitGraph.

@@ -53,6 +53,7 @@ void CopyBlock(double srcX, double srcY, double dstX, double dstY) {
 }  // namespace
 
 void MeltScreen(int16_t shownPage) {
+    PlaySound(Sound::Melt);
     SetActivePage(shownPage);
     int16_t depth[kMeltColumns] = {};
     for (int pass = 0; pass < kMeltPasses; ++pass) {
@@ -65,6 +66,7 @@ void MeltScreen(int16_t shownPage) {
 }
 
 void SpinZoomScreen(int16_t shownPage) {
+    PlaySound(Sound::Victory);
     SetActivePage(shownPage);
     // Keys typed during play are still waiting in the buffer and would end the
     // spin after one pass; only a key pressed while it runs should (docs/BEHAVIOUR.md).

@@ -15,6 +15,7 @@ constexpr Extended kPhaseStepX = 0.01L;   // radians per frame
 constexpr Extended kPhaseStepY = 0.022L;  // radians per frame
 constexpr Extended kFireRange = 1000.0L;  // world units
 constexpr int16_t kBurstFrames = 15;      // frames of fire
+constexpr int16_t kShakingHealth = 30;    // hit points below which the helicopter shakes
 
 // An enemy leaving the world comes back in at the far edge. |10000 - value| puts
 // one at -2 to 10002, just outside; the next move brings it in. Kept (docs/BEHAVIOUR.md).
@@ -60,6 +61,7 @@ void FireAtPlayer(GameState& game, const ViewProjection& view, int32_t fireOffse
     }
     // God mode does not spare the hit: the next frame's survival check restores health.
     game.health = Low16(int32_t{game.health} - (Random(2) + 1));
+    PlaySound(Sound::PlayerHit);
 }
 
 // Body and mast, with a shadow within 1200 units and a highlight within 800.
@@ -120,8 +122,11 @@ void DrawEnemyExplosion(const ViewProjection& view, int16_t state) {
 void HitTestEnemy(GameState& game, EnemyCraft& enemy, const ViewProjection& view) {
     const bool underCrosshair = UnderCrosshair(game, view);
     if (underCrosshair) game.enemyInSight = 1;
-    if (game.gunTimer > 0 && underCrosshair) enemy.state = 1;
-    if (HitByMissileBurst(game, view)) enemy.state = 1;
+    const bool gunHit = game.gunTimer > 0 && underCrosshair;
+    if (gunHit || HitByMissileBurst(game, view)) {
+        enemy.state = 1;
+        PlaySound(Sound::EnemyExplosion);
+    }
 }
 
 // Exploding enemies roll too, so the sequence of rolls does not depend on the state.
@@ -152,9 +157,20 @@ void UpdateSeenEnemy(GameState& game, EnemyCraft& enemy, const ViewProjection& v
     OfferLock(game, enemy, view);
 }
 
+// What the pass changed that has a sound of its own: the lock gained ("TINTIT"
+// appears) and health falling below the point where the helicopter shakes.
+void AnnounceChanges(const GameState& game, uint8_t inSightBefore, int16_t healthBefore) {
+    if (inSightBefore == 0 && game.enemyInSight == 1) PlaySound(Sound::LockGained);
+    if (healthBefore >= kShakingHealth && game.health < kShakingHealth) {
+        PlaySound(Sound::LowHealthWarning);
+    }
+}
+
 }  // namespace
 
 void UpdateEnemies(GameState& game) {
+    const uint8_t inSightBefore = game.enemyInSight;
+    const int16_t healthBefore = game.health;
     game.enemyInSight = 0;
     game.enemiesLeft = 0;
     game.lockDistance = kNoLock;  // lockX and lockY keep last frame's point
@@ -173,4 +189,5 @@ void UpdateEnemies(GameState& game) {
         // An enemy exploding behind the player is gone 15 frames later all the same.
         if (enemy.state > kIntact && enemy.state < kDestroyed) ++enemy.state;
     }
+    AnnounceChanges(game, inSightBefore, healthBefore);
 }

@@ -157,8 +157,11 @@ void DrawSceneryObject(GameState& game, const SceneryObject& object, const ViewP
 
 // Only intact houses are targets; a hit shows from the next frame on.
 void HitTestHouse(const GameState& game, const ViewProjection& view, SceneryObject& house) {
-    if (game.gunTimer == 1 && UnderCrosshair(game, view)) house.state = 1;
-    if (HitByMissileBurst(game, view)) house.state = 1;
+    const bool gunHit = game.gunTimer == 1 && UnderCrosshair(game, view);
+    if (gunHit || HitByMissileBurst(game, view)) {
+        house.state = 1;
+        PlaySound(Sound::HouseHit);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The window's sound: SDL's audio device fed by the sound layer's mixer. Private
+// to the window backend.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/session.h"
+#include "sound/sounds.h"
+
+// Opens the default device; without one the game runs silent (one line on
+// standard error with --verbose).
+void OpenSound(const SessionSettings& settings);
+void CloseSound();
+void QueueSound(Sound sound);
+void QueueRotor(int16_t speed, int16_t health);
+void ToggleMute();
+// A paused game is silent, and picks up where it was on resuming.
+void PauseSound(bool paused);
