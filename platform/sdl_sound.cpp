@@ -4,6 +4,8 @@
 #include "platform/sdl_sound.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -22,20 +24,39 @@ struct SoundDevice {
 SoundDevice sound = {};
 AudioOutput output;
 
+// Sound libraries print their own complaints about a missing device (ALSA's,
+// for one) straight to standard error. Without --verbose the game says nothing
+// about it, so standard error is set aside while the device is looked for.
+int SetStandardErrorAside(bool verbose) {
+    if (verbose) return -1;
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved < 0 || nothing < 0 || dup2(nothing, STDERR_FILENO) < 0) {
+        if (nothing >= 0) close(nothing);
+        if (saved >= 0) close(saved);
+        return -1;
+    }
+    close(nothing);
+    return saved;
+}
+
+void RestoreStandardError(int saved) {
+    if (saved < 0) return;
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+}
+
 void OnAudio(void* /*context*/, Uint8* stream, int length) {
     FillAudio(output, reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)));
 }
 
-}  // namespace
-
-void OpenSound(const SessionSettings& settings) {
-    if (sound.device != 0) return;
-    sound.muted = settings.mute;
+bool OpenDevice(const SessionSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (settings.verbose) {
             std::fprintf(stderr, "rotorfire: no sound: %s\n", SDL_GetError());
         }
-        return;
+        return false;
     }
     SDL_AudioSpec wanted = {};
     wanted.freq = kSampleRate;
@@ -51,10 +72,21 @@ void OpenSound(const SessionSettings& settings) {
             std::fprintf(stderr, "rotorfire: no sound: %s\n", SDL_GetError());
         }
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     InitAudioOutput(output, obtained.freq, settings.volume, settings.mute);
-    SDL_PauseAudioDevice(sound.device, 0);
+    return true;
+}
+
+}  // namespace
+
+void OpenSound(const SessionSettings& settings) {
+    if (sound.device != 0) return;
+    sound.muted = settings.mute;
+    const int saved = SetStandardErrorAside(settings.verbose);
+    const bool opened = OpenDevice(settings);
+    RestoreStandardError(saved);
+    if (opened) SDL_PauseAudioDevice(sound.device, 0);
 }
 
 void CloseSound() {

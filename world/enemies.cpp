@@ -124,8 +124,9 @@ void HitTestEnemy(GameState& game, EnemyCraft& enemy, const ViewProjection& view
     if (underCrosshair) game.enemyInSight = 1;
     const bool gunHit = game.gunTimer > 0 && underCrosshair;
     if (gunHit || HitByMissileBurst(game, view)) {
+        // A hit on an exploding enemy restarts its explosion without a new bang.
+        if (enemy.state == kIntact) PlaySound(Sound::EnemyExplosion);
         enemy.state = 1;
-        PlaySound(Sound::EnemyExplosion);
     }
 }
 

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
+
+#include "sound/audio_output.h"
 
 #include "tests/support/scripted_flight.h"
 
@@ -78,6 +81,36 @@ TEST(NoAllocation, ThousandFramesWithMapWeaponsAndExplosionsAllocateNothing) {
     EXPECT_GT(explodingFrames, 0) << "the script explodes enemies";
     EXPECT_GT(game.missileShots, 0);
     EXPECT_GT(game.gunShots, 0);
+}
+
+// The audio device's callback runs on a thread of its own while the game pushes its
+// sounds: neither side may allocate (nor lock, which the queue's design rules out).
+TEST(NoAllocation, TheAudioCallbackAndThePushesAllocateNothing) {
+    static AudioOutput output;
+    InitAudioOutput(output, 48000, 100, false);
+    std::atomic<bool> go{false}, stop{false};
+    std::atomic<uint64_t> buffers{0};
+    std::thread audio([&] {
+        float buffer[512];
+        while (!go.load()) std::this_thread::yield();
+        while (!stop.load()) {
+            FillAudio(output, buffer, 512);
+            buffers.fetch_add(1);
+        }
+    });
+    const uint64_t before = allocations.load();
+    go.store(true);
+    for (int frame = 0; frame < 2000; ++frame) {
+        PushStartSound(output.queue, static_cast<Sound>(frame % kSoundCount));
+        PushSetRotor(output.queue, static_cast<int16_t>(frame % 2000), 100);
+        if (frame % 100 == 0) PushSetMuted(output.queue, frame % 200 == 0);
+        std::this_thread::yield();
+    }
+    while (buffers.load() < 50) std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(allocations.load() - before, 0u);
+    EXPECT_GE(buffers.load(), 50u);
 }
 
 // The counter itself must see allocations, or the test above proves nothing.

@@ -12,7 +12,9 @@
 #  4. --seed 7 twice gives the same world, --seed 8 another;
 #  5. a flight recorded with --record plays back with --play through every
 #     checkpoint, showing the very pictures it was recorded with;
-#  6. no display at all: one line on standard error, status 1.
+#  6. sound through SDL's disk audio driver: the gun is louder than the rotor
+#     alone, --mute is silent until M;
+#  7. no display at all: one line on standard error, status 1.
 #
 # Usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER
 # Exit status 77 (skipped) when Xvfb or xdotool is not installed.
@@ -94,12 +96,14 @@ game_running() {
 }
 
 # start_game NAME [OPTION...]: the game in its 640x400 window, with the keyboard focus.
+# The variables in game_env (NAME=VALUE) go into its environment.
+game_env=()
 start_game() {
     local name=$1
     shift
     xvfb_session_aim
-    XDG_PICTURES_DIR=$pictures "$rotorfire" "$@" >"$artifacts/$name.stdout" \
-        2>"$artifacts/$name.stderr" &
+    env "${game_env[@]}" XDG_PICTURES_DIR="$pictures" "$rotorfire" "$@" \
+        >"$artifacts/$name.stdout" 2>"$artifacts/$name.stderr" &
     game_pid=$!
     window=$(xvfb_session_window) || fail "$name: no window titled Rotorfire appeared"
     xvfb_session_geometry "$window" || fail "$name: the window vanished"
@@ -176,10 +180,17 @@ resume_if_paused() {
     fi
 }
 
-# The rows where the ground begins at the screen's left and right edges.
+# The rows where the ground begins at the screen's left and right edges, looked
+# for again and again (scenery may cover an edge) for up to two seconds.
 tilt_rows() {
-    capture || fail "tilt: no screenshot"
-    examine "$1" tilt | sed -n 's/^tilt: ground from row \([0-9]*\) at the left edge, row \([0-9]*\) at the right edge$/\1 \2/p'
+    local rows=""
+    for _ in $(seq 1 15); do
+        capture || fail "tilt: no screenshot"
+        rows=$(examine "$1" tilt | sed -n 's/^tilt: ground from row \([0-9]*\) at the left edge, row \([0-9]*\) at the right edge$/\1 \2/p')
+        [[ -n $rows ]] && break
+        sleep 0.1
+    done
+    echo "$rows"
 }
 
 # Escape held across frames: the melt, then the summary over the last picture.
@@ -389,10 +400,18 @@ xdotool mousemove_relative -- 50 40
 sleep 0.5
 hold h 100
 expect record_map 2 map
-sleep 0.3
-capture || fail "record: no screenshot"
-examine record_map_shot --quiet map >/dev/null || fail "record: the map is not shown"
-sleep 1
+# The window's pixels, read straight from the server several times a frame; the
+# map changes little from frame to frame, so these pictures recur in the playback.
+window_shots() {
+    local folder=$1 seconds=$2 end
+    mkdir -p "$folder"
+    end=$(($(date +%s%N) + seconds * 1000000000))
+    while (($(date +%s%N) < end)) && game_running; do
+        xwd -id "$window" -silent 2>/dev/null | md5sum | cut -c1-32 >>"$folder/sums" || true
+        sleep 0.01
+    done
+}
+window_shots "$work/recorded" 2
 hold h 100
 xdotool mousemove_relative -- -90 -40 click 1
 sleep 1
@@ -401,29 +420,68 @@ wait_for_exit record 20
 expect_silent_exit record
 [[ -s $demo && ! -e $demo.part ]] || fail "record: no finished demo at $demo"
 echo "recorded $(stat -c %s "$demo") bytes"
-# Shown again: every checkpoint must match, and one of the pictures seen while
-# it plays must be the map recorded above, pixel for pixel.
+# Shown again: every checkpoint must match, and pictures of the map seen while it
+# was recorded must show again, pixel for pixel.
 xvfb_session_aim
 "$rotorfire" --play "$demo" >"$artifacts/play.stdout" 2>"$artifacts/play.stderr" &
 game_pid=$!
 window=$(xvfb_session_window) || fail "play: no window"
-seen=0
-while game_running; do
-    xvfb_session_geometry "$window" 2>/dev/null || break
-    capture 2>/dev/null || break
-    examine play_look --quiet >/dev/null 2>&1 || true
-    if cmp -s "$artifacts/play_look.png" "$artifacts/record_map_shot.png"; then
-        seen=1
-        cp "$artifacts/play_look.png" "$artifacts/play_map.png"
-    fi
-    sleep 0.02
-done
+window_shots "$work/played" 30
 wait_for_exit play 30
 expect_silent_exit play
-[[ $seen -eq 1 ]] || fail "play: the recorded map picture never showed during the playback"
+same=$(sort -u "$work/recorded/sums" | comm -12 - <(sort -u "$work/played/sums") | wc -l)
+echo "$same of $(sort -u "$work/recorded/sums" | wc -l) pictures of the recorded map showed again"
+((same > 0)) || fail "play: no picture of the recorded map showed during the playback"
 echo "--play went through every checkpoint and showed the recorded map picture"
 
-# --- 6. No display: one line on standard error, status 1 ---------------------
+# --- 6. Sound through SDL's disk audio driver ---------------------------------
+echo "== sound"
+audio=$work/audio.raw
+audio_bytes() { stat -c %s "$audio" 2>/dev/null || echo 0; }
+# audio_rms START END: the RMS of the samples written between two byte offsets.
+audio_rms() {
+    "$python" "$root/tests/platform/audio_level.py" "$audio" "$1:$2" | sed -n 's/.* rms \([0-9.]*\) .*/\1/p'
+}
+louder() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+game_env=(SDL_AUDIODRIVER=disk "SDL_DISKAUDIOFILE=$audio")
+rm -f "$audio"
+start_game sound --seed "$calm_seed"
+sleep 1.5 # the rotor fades in
+quiet_start=$(audio_bytes)
+sleep 1
+quiet_end=$(audio_bytes)
+hold Control_R 1000
+burst_end=$(audio_bytes)
+rotor=$(audio_rms "$quiet_start" "$quiet_end")
+gun=$(audio_rms "$quiet_end" "$burst_end")
+echo "the rotor alone: rms $rotor; with the gun held: rms $gun"
+louder "$rotor" 0.001 || fail "sound: the rotor is silent"
+louder "$gun" "$(awk -v r="$rotor" 'BEGIN { print 2 * r }')" || fail "sound: the gun is not louder than the rotor"
+hold Escape 200
+expect sound_summary 20 summary
+hold Escape 100
+wait_for_exit sound 10
+
+rm -f "$audio"
+start_game muted --seed "$calm_seed" --mute
+sleep 1.5
+hold Control_R 1000
+muted_end=$(audio_bytes)
+hold m 100
+sleep 1.5
+unmuted_end=$(audio_bytes)
+muted=$(audio_rms 0 "$muted_end")
+unmuted=$(audio_rms "$((muted_end + 48000))" "$unmuted_end")
+echo "--mute, the gun held: rms $muted; after M: rms $unmuted"
+[[ $muted == 0.00000 ]] || fail "sound: --mute is not silent (rms $muted)"
+louder "$unmuted" 0.001 || fail "sound: M does not bring the sound back"
+hold Escape 200
+expect muted_summary 20 summary
+hold Escape 100
+wait_for_exit muted 10
+game_env=()
+
+# --- 7. No display: one line on standard error, status 1 ---------------------
 echo "== no display"
 status=0
 env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY timeout 20 "$rotorfire" \
