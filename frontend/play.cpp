@@ -24,6 +24,7 @@ SessionSettings SettingsFrom(const Options& options) {
     settings.verbose = options.verbose;
     settings.mute = options.mute;
     settings.volume = options.volume;
+    settings.gamepads = !options.noGamepad;
     return settings;
 }
 

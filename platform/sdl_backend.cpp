@@ -22,6 +22,7 @@
 #include "platform/overlay.h"
 #include "platform/platform.h"
 #include "platform/screenshot.h"
+#include "platform/sdl_gamepad.h"
 #include "platform/sdl_sound.h"
 #include "platform/virtual_stick.h"
 
@@ -53,6 +54,7 @@ struct Window {
     uint64_t lastPresentMs;
     int32_t mouseX, mouseY, mouseButtons;  // the desktop pointer, in window units
     VirtualStick stick;
+    bool padHasStick;  // a pad moved last: with the classic mouse, its stick is read
     KeyPresses keys;
     int keyBufferCount;
     uint32_t typedKeys;   // keys that ever entered the buffer
@@ -217,6 +219,7 @@ int32_t ButtonBit(uint8_t button) {
 void HandleMotion(const SDL_MouseMotionEvent& motion) {
     if (sdl.settings.classicMouse) {
         SetPointer(motion.x, motion.y);
+        sdl.padHasStick = false;
     } else if (SDL_GetRelativeMouseMode() == SDL_TRUE) {
         MoveStick(sdl.stick, motion.xrel, motion.yrel);
     }
@@ -379,6 +382,13 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void HandleEvent(const SDL_Event& event) {
+    bool stickMoved = false;
+    bool pausePressed = false;
+    if (HandleGamepadEvent(event, sdl.keys, sdl.stick, stickMoved, pausePressed)) {
+        if (stickMoved) sdl.padHasStick = true;
+        if (pausePressed && sdl.frontOverlay == nullptr) SetPaused(!sdl.paused);
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             sdl.closeRequested = true;
@@ -430,6 +440,7 @@ void RefreshIfDue(uint64_t now) {
 }
 
 void ResetGameInput() {
+    sdl.padHasStick = false;
     sdl.mouseButtons = 0;
     sdl.keyBufferCount = 0;
     ResetKeyPresses(sdl.keys);
@@ -483,6 +494,7 @@ void Open() {
         }
         OpenWindow();
         OpenSound(sdl.settings);
+        OpenGamepads(sdl.settings.gamepads);
     }
     sdl.frontOverlay = nullptr;
     ResetGameInput();
@@ -491,6 +503,7 @@ void Open() {
 }
 
 void Close() {
+    CloseGamepads();
     CloseSound();
     if (sdl.texture != nullptr) SDL_DestroyTexture(sdl.texture);
     if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
@@ -520,10 +533,14 @@ void VisiblePageWritten(const uint8_t* visualPage) {
 }
 
 // The keys are read right after the frame's mouse poll, which pumped the events.
+// The keyboard counts only while the window has the focus; a pad's buttons count
+// as SDL delivers them (only to the window in front, unless asked otherwise).
 bool KeyDown(int virtualKey) {
     SDL_Scancode code = ScancodeOf(virtualKey);
-    if (code == SDL_SCANCODE_UNKNOWN || !HasFocus()) return false;
+    if (code == SDL_SCANCODE_UNKNOWN) return false;
     if (!sdl.keys.classic && IsToggleKey(virtualKey)) return ReportKeyDown(sdl.keys, virtualKey);
+    if (GamepadKeyDown(virtualKey)) return true;
+    if (!HasFocus()) return false;
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     // Both Enter keys share one virtual-key code.
     if (virtualKey == kVkReturn && keys[SDL_SCANCODE_KP_ENTER] != 0) return true;
@@ -532,7 +549,7 @@ bool KeyDown(int virtualKey) {
 
 void MouseState(int32_t& x, int32_t& y, int32_t& buttons) {
     PumpEvents();
-    const bool stick = !sdl.settings.classicMouse;
+    const bool stick = !sdl.settings.classicMouse || sdl.padHasStick;
     x = stick ? sdl.stick.x : sdl.mouseX;
     y = stick ? sdl.stick.y : sdl.mouseY;
     buttons = sdl.mouseButtons;

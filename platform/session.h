@@ -18,6 +18,7 @@ struct SessionSettings {
     bool classicMouse = false;  // the desktop pointer's position is the stick
     bool verbose = false;       // one line on standard error for what is worth knowing
     bool mute = false;          // the sound starts off (M toggles it)
+    bool gamepads = true;       // game controllers and joysticks steer and fire too
     int32_t volume = 100;       // percent
 };
 

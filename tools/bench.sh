@@ -27,6 +27,22 @@ echo "== frame and raster benchmarks (headless)"
 
 echo "== sound mix benchmark"
 "$build/bench/sound_bench"
+echo "== sound latency (SDL's disk driver, the window's buffer size)"
+"$build/bench/sound_latency"
+
+echo "== timedemo of the demo corpus (no window, no frame pauses)"
+for demo in "$root"/tests/demos/*.demo; do
+    printf '%-10s ' "$(basename "$demo" .demo)"
+    "$build/rotorfire" --timedemo "$demo"
+done
+echo "== GIF export of the 2,000-frame tour"
+for scale in 1 2; do
+    start=$(date +%s.%N)
+    "$build/rotorfire" --play "$root/tests/demos/tour.demo" --gif "$out/tour$scale.gif" --gif-scale "$scale"
+    end=$(date +%s.%N)
+    awk -v s="$scale" -v a="$start" -v b="$end" -v size="$(stat -c %s "$out/tour$scale.gif")" \
+        'BEGIN { printf "scale %d: %.2f s, %.2f MB\n", s, b - a, size / 1e6 }'
+done
 
 echo "== peak memory, headless scripted flight (2,000 frames)"
 /usr/bin/time -v "$build/bench/headless_flight" 2> "$out/headless.txt"
@@ -41,7 +57,9 @@ python3 "$root/tools/startup_time.py" "$build/rotorfire" 7
 
 echo "== the game in its window under Xvfb: 10 s each of flight, pause and summary"
 xvfb_session_aim
-/usr/bin/time -v -o "$out/window.txt" "$build/rotorfire" --classic-mouse --seed 4 &
+# Sound on, through SDL's disk driver (Xvfb has no sound card): the mix is real work.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+    /usr/bin/time -v -o "$out/window.txt" "$build/rotorfire" --classic-mouse --seed 4 &
 time_pid=$!
 window=$(xvfb_session_window) || die "no game window"
 # The game is the child of time, and the process whose CPU time is measured.
@@ -71,7 +89,7 @@ cpu_over() {
     awk -v w="$1" -v c=$((end_cpu - start_cpu)) -v t="$ticks" -v a="$start_wall" -v b="$end_wall" \
         'BEGIN { printf "CPU %s: %.2f%% of one core (%.2f s CPU over %.2f s)\n", w, 100 * c / t / (b - a), c / t, b - a }'
 }
-cpu_over "while flying"
+cpu_over "while flying, with sound"
 xvfb_session_tap "$window" p
 sleep 0.3
 shows paused || die "the game did not pause"
