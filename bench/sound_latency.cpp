@@ -64,8 +64,9 @@ int main() {
     std::printf("buffer %d samples at %d Hz: %.1f ms\n", obtained.samples, obtained.freq, buffer);
     std::printf("event to the callback that mixes it: median %.1f ms, slowest %.1f ms\n",
                 pickups[pickups.size() / 2], pickups.back());
-    std::printf("event to its first sample leaving the game (plus the buffer's own %.1f ms): "
-                "median %.1f ms, slowest %.1f ms\n",
-                buffer, pickups[pickups.size() / 2] + buffer, pickups.back() + buffer);
+    std::printf(
+        "event to its first sample leaving the game (plus the buffer's own %.1f ms): "
+        "median %.1f ms, slowest %.1f ms\n",
+        buffer, pickups[pickups.size() / 2] + buffer, pickups.back() + buffer);
     return 0;
 }

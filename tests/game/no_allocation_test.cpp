@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "sound/audio_output.h"
-
 #include "tests/support/scripted_flight.h"
 
 namespace {
@@ -92,7 +91,8 @@ TEST(NoAllocation, TheAudioCallbackAndThePushesAllocateNothing) {
     std::atomic<uint64_t> buffers{0};
     std::thread audio([&] {
         float buffer[512];
-        while (!go.load()) std::this_thread::yield();
+        while (!go.load())
+            std::this_thread::yield();
         while (!stop.load()) {
             FillAudio(output, buffer, 512);
             buffers.fetch_add(1);
@@ -106,7 +106,8 @@ TEST(NoAllocation, TheAudioCallbackAndThePushesAllocateNothing) {
         if (frame % 100 == 0) PushSetMuted(output.queue, frame % 200 == 0);
         std::this_thread::yield();
     }
-    while (buffers.load() < 50) std::this_thread::yield();
+    while (buffers.load() < 50)
+        std::this_thread::yield();
     stop.store(true);
     audio.join();
     EXPECT_EQ(allocations.load() - before, 0u);
