@@ -54,8 +54,8 @@ void FireAtPlayer(GameState& game, const ViewProjection& view, int32_t fireOffse
              StoreReal(241 - y + fireOffsetY));
     if (Random(100) < 5) return;
     for (int flash = 0; flash < 4; ++flash) {
-        const int32_t column = Random(320);
-        const int32_t row = Random(240);
+        const int32_t column = Random(kDrawingWidth);
+        const int32_t row = Random(kDrawingHeight);
         const int32_t radius = Random(30);
         DrawCircle(Yellow, kOutlined, column, row, radius);
     }

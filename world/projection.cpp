@@ -3,6 +3,7 @@
 // the difference in height. No camera matrix and no perspective divide.
 #include <cmath>
 
+#include "base/drawing_space.h"
 #include "world/world.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool ProjectPoint(const GameState& game, int16_t x, int16_t y, int16_t height, d
     view.relAngle = FoldAcrossSeam(view.relAngle);
 
     const Extended relAngle = view.relAngle;
-    view.screenX = Trunc16(320 - (relAngle / 2 * 10 + 160));
+    view.screenX = Trunc16(kDrawingWidth - (relAngle / 2 * 10 + kViewCentreX));
     view.tiltFactor = StoreReal(game.rollTerm / kRollPerTilt);
     view.screenY =
         Trunc16(relAngle / 30 * game.rollTerm + (static_cast<Extended>(baseRow) - game.pitchTerm));
