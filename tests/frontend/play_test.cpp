@@ -88,6 +88,26 @@ TEST_F(PlayTest, SummaryIsAnOverlayAndLeavesTheLastPictureAlone) {
     ShowOverlay(nullptr);
 }
 
+// Sound is announced and never read back: with it muted or at any volume, and with
+// every sound logged, the frames are those of the golden flight.
+TEST(Sound, MutingOrTheVolumeChangesNoFrame) {
+    static GameState game;
+    uint64_t hashes[3] = {};
+    const SessionSettings settings[3] = {{}, {.mute = true}, {.volume = 7}};
+    for (int i = 0; i < 3; ++i) {
+        scripted_flight::Start(game);
+        ConfigureSession(settings[i]);
+        for (int frame = 0; frame < 300; ++frame) {
+            scripted_flight::SetInputs(frame);
+            RunFrame(game);
+        }
+        hashes[i] = headless::PresentedHash();
+        EXPECT_GT(headless::SoundEventCount(), 50);
+    }
+    EXPECT_EQ(hashes[1], hashes[0]);
+    EXPECT_EQ(hashes[2], hashes[0]);
+}
+
 TEST(Pause, AGamePausedBetweenFramesGoesOnExactlyAsIfItHadNot) {
     static GameState game;
     uint64_t hashes[2] = {};
