@@ -28,10 +28,11 @@ test: build build-sanitize build-fuzz
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The edit loop: no installs, no sanitizers, no fuzzing, no window.
+# The edit loop: no installs, no sanitizers, no fuzzing, no window, a shorter soak.
 check: configure-release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE window
+	ROTORFIRE_SOAK_FRAMES=10000 ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) \
+	    -LE window
 
 lint: deps
 	tools/lint.sh
