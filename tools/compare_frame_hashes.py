@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Compares two outputs of frame_hashes (say native and WebAssembly) run by run.
+
+For each run it prints how many frames were compared, how many differ in the page
+and in the numbers, and the first frame that differs; with --fields outputs, the
+fields that differ in that frame. Exits 1 when anything differs.
+"""
+import sys
+
+
+def read_runs(path):
+    """Maps run -> list of (frame or end-screen name, page hash, state hash, fields)."""
+    runs = {}
+    with open(path, encoding="ascii") as lines:
+        for line in lines:
+            words = line.split()
+            if not words or words[0] == "run":
+                continue
+            run = int(words[0])
+            if words[1] == "golden":
+                runs.setdefault(run, []).append(("golden", words[2], "", {}))
+            elif words[1] == "end":
+                runs.setdefault(run, []).append(("end " + words[2], words[3], "", {}))
+            else:
+                fields = dict(word.split("=", 1) for word in words[4:])
+                runs.setdefault(run, []).append((words[1], words[2], words[3], fields))
+    return runs
+
+
+def compare_run(run, left, right):
+    differs = False
+    frames = min(len(left), len(right))
+    page_diffs = state_diffs = 0
+    first = None
+    for (name, page_a, state_a, fields_a), (_, page_b, state_b, fields_b) in zip(left, right):
+        if page_a == page_b and state_a == state_b:
+            continue
+        page_diffs += page_a != page_b
+        state_diffs += state_a != state_b
+        if first is None:
+            changed = [key for key in fields_a if fields_a.get(key) != fields_b.get(key)]
+            first = (name, page_a != page_b, state_a != state_b, changed)
+    if len(left) != len(right):
+        differs = True
+        print(f"run {run}: {len(left)} lines against {len(right)}")
+    print(f"run {run}: {frames} lines compared, page differs in {page_diffs}, "
+          f"numbers differ in {state_diffs}")
+    if first is not None:
+        differs = True
+        name, page, state, changed = first
+        what = ", ".join(part for part, flag in (("page", page), ("numbers", state)) if flag)
+        print(f"  first difference at {name}: {what}")
+        if changed:
+            shown = " ".join(changed[:12]) + (" ..." if len(changed) > 12 else "")
+            print(f"  fields: {shown}")
+    return differs
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: compare_frame_hashes.py FIRST SECOND", file=sys.stderr)
+        return 2
+    left, right = read_runs(sys.argv[1]), read_runs(sys.argv[2])
+    differs = sorted(left) != sorted(right)
+    for run in sorted(set(left) | set(right)):
+        differs |= compare_run(run, left.get(run, []), right.get(run, []))
+    print("all frames agree" if not differs else "the outputs differ")
+    return 1 if differs else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
