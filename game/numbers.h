@@ -6,9 +6,41 @@
 // goes through the truncating helpers below, which are defined for every input.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
+// Where long double is not the x87 format (WebAssembly's is IEEE binary128), the
+// game's reals go through a software x87 unit, so that every build stores the same
+// doubles and draws the same pictures. ROTORFIRE_SOFTWARE_X87 forces it on x86-64
+// too, to check the software unit against the native frames.
+#if LDBL_MANT_DIG == 64 && !defined(ROTORFIRE_SOFTWARE_X87)
 using Extended = long double;
+#else
+#include "game/x87_extended.h"
+using Extended = X87Extended;
+inline Extended sinl(Extended value) {
+    return X87Sine(value);
+}
+inline Extended cosl(Extended value) {
+    return X87Cosine(value);
+}
+// The spin end screen passes doubles, which the x87 widens exactly.
+inline Extended sinl(double value) {
+    return X87Sine(Extended(value));
+}
+inline Extended cosl(double value) {
+    return X87Cosine(Extended(value));
+}
+inline Extended atanl(Extended value) {
+    return X87Arctangent(value);
+}
+inline Extended sqrtl(Extended value) {
+    return X87SquareRoot(value);
+}
+inline Extended roundl(Extended value) {
+    return X87RoundHalfAway(value);
+}
+#endif
 
 // Pi in extended precision; degToRad is the double nearest to pi / 180 formed from it.
 constexpr Extended kPiExtended = 3.141592653589793238462643383279502884L;

@@ -1,0 +1,87 @@
+// The library functions of the software x87 unit (x87_extended.h).
+#include "game/x87_extended.h"
+
+#include <cmath>
+
+X87Extended X87SquareRoot(X87Extended value) {
+    using Kind = X87Extended::Kind;
+    if (value.kind == Kind::NotANumber || value.kind == Kind::Zero) return value;
+    if (value.negative) return X87Special(Kind::NotANumber, true);
+    if (value.kind == Kind::Infinite) return value;
+    value = X87Normalized(value);
+    // value = significand * 2^power; shift the significand up by 63 or 64 bits so the
+    // power left over is even and the root of the shifted significand has 64 bits.
+    const int32_t power = value.exponent - 63;
+    const int shift = (power - 64) % 2 == 0 ? 64 : 63;
+    const X87Wide radicand = X87Wide{value.significand} << shift;
+    // A double's root is within a few thousand of the 64-bit root; one Newton step
+    // and the exact checks below make it the floor of the root.
+    auto root = static_cast<uint64_t>(std::sqrt(static_cast<double>(radicand)));
+    if (root < uint64_t{1} << 63) root = uint64_t{1} << 63;
+    root = static_cast<uint64_t>((root + radicand / root) / 2);
+    while (X87Wide{root} * root > radicand)
+        --root;
+    while (root != UINT64_MAX && X87Wide{root + 1} * (root + 1) <= radicand)
+        ++root;
+    // Nearest: up when the radicand passes (root + 1/2)^2; there are no ties.
+    const X87Wide remainder = radicand - X87Wide{root} * root;
+    const X87Wide rounded = X87Wide{root} + (remainder > root ? 1 : 0);
+    return X87Round(false, (power - shift) / 2, rounded, false);
+}
+
+X87Extended X87RoundHalfAway(X87Extended value) {
+    if (value.kind != X87Extended::Kind::Finite || value.exponent >= 63) return value;
+    if (value.exponent < -1) return X87Special(X87Extended::Kind::Zero, value.negative);
+    const int fractionBits = 63 - value.exponent;  // 1 to 64
+    const X87Wide half = X87Wide{1} << (fractionBits - 1);
+    const X87Wide whole = (X87Wide{value.significand} + half) & ~((X87Wide{1} << fractionBits) - 1);
+    return X87Round(value.negative, value.exponent - 63, whole, false);
+}
+
+long double X87ToLongDouble(X87Extended value) {
+    using Kind = X87Extended::Kind;
+    if constexpr (LDBL_MANT_DIG == 113) {
+        X87Wide bits = X87Wide{value.negative ? 1u : 0u} << 127;
+        if (value.kind == Kind::Infinite) bits |= X87Wide{0x7FFF} << 112;
+        if (value.kind == Kind::NotANumber) bits |= X87Wide{0xFFFF} << 111;
+        if (value.kind == Kind::Finite) {
+            // A significand without its leading bit is the x87's denormal, and binary128's.
+            const bool normal = (value.significand >> 63) != 0;
+            const auto biased = static_cast<uint32_t>(normal ? value.exponent + 16383 : 0);
+            bits |= X87Wide{biased} << 112;
+            bits |= X87Wide{value.significand & ~(uint64_t{1} << 63)} << 49;
+        }
+        return __builtin_bit_cast(long double, bits);
+    } else if constexpr (LDBL_MANT_DIG == 64) {
+        X87Bytes bytes = {};
+        bytes.signAndExponent = value.negative ? 0x8000 : 0;
+        if (value.kind == Kind::Infinite) {
+            bytes.signAndExponent |= 0x7FFF;
+            bytes.significand = uint64_t{1} << 63;
+        }
+        if (value.kind == Kind::NotANumber) {
+            bytes.signAndExponent |= 0x7FFF;
+            bytes.significand = uint64_t{3} << 62;
+        }
+        if (value.kind == Kind::Finite) {
+            const bool normal = (value.significand >> 63) != 0;
+            bytes.signAndExponent |= static_cast<uint16_t>(normal ? value.exponent + 16383 : 0);
+            bytes.significand = value.significand;
+        }
+        return __builtin_bit_cast(long double, bytes);
+    } else {
+        return static_cast<double>(value);
+    }
+}
+
+X87Extended X87Sine(X87Extended value) {
+    return X87Extended(std::sin(X87ToLongDouble(value)));
+}
+
+X87Extended X87Cosine(X87Extended value) {
+    return X87Extended(std::cos(X87ToLongDouble(value)));
+}
+
+X87Extended X87Arctangent(X87Extended value) {
+    return X87Extended(std::atan(X87ToLongDouble(value)));
+}
