@@ -44,6 +44,15 @@ constexpr X87Extended X87Special(X87Extended::Kind kind, bool negative) {
     return special;
 }
 
+constexpr X87Extended X87Finite(bool negative, int32_t exponent, uint64_t significand) {
+    X87Extended finite;
+    finite.kind = X87Extended::Kind::Finite;
+    finite.negative = negative;
+    finite.exponent = exponent;
+    finite.significand = significand;
+    return finite;
+}
+
 constexpr int X87LeadingZeros(X87Wide value) {
     const auto high = static_cast<uint64_t>(value >> 64);
     const auto low = static_cast<uint64_t>(value);
@@ -52,21 +61,39 @@ constexpr int X87LeadingZeros(X87Wide value) {
     return 128;
 }
 
+// Shifts of the wide integer by a count below 128, written on its two halves: on
+// 32-bit targets such as WebAssembly a plain shift of a variable count is a call.
+constexpr X87Wide X87ShiftLeft(X87Wide value, int count) {
+    const auto high = static_cast<uint64_t>(value >> 64);
+    const auto low = static_cast<uint64_t>(value);
+    if (count == 0) return value;
+    if (count >= 64) return X87Wide{low << (count - 64)} << 64;
+    return X87Wide{(high << count) | (low >> (64 - count))} << 64 | X87Wide{low << count};
+}
+
+constexpr X87Wide X87ShiftRight(X87Wide value, int count) {
+    const auto high = static_cast<uint64_t>(value >> 64);
+    const auto low = static_cast<uint64_t>(value);
+    if (count == 0) return value;
+    if (count >= 64) return high >> (count - 64);
+    return X87Wide{high >> count} << 64 | X87Wide{(low >> count) | (high << (64 - count))};
+}
+
 // Rounds wide * 2^scale, plus a nonzero remainder below its last bit when sticky,
 // to a 64-bit significand: nearest-even, gradual underflow, overflow to infinity.
 constexpr X87Extended X87Round(bool negative, int32_t scale, X87Wide wide, bool sticky) {
     if (wide == 0) return X87Special(X87Extended::Kind::Zero, negative);
     const int leadingZeros = X87LeadingZeros(wide);
     int32_t exponent = 127 - leadingZeros + scale;
-    wide <<= leadingZeros;
+    wide = X87ShiftLeft(wide, leadingZeros);
     if (exponent < kX87MinExponent) {
         const int32_t shift = kX87MinExponent - exponent;
         if (shift >= 128) {
             sticky = true;
             wide = 0;
         } else {
-            sticky = sticky || (wide & ((X87Wide{1} << shift) - 1)) != 0;
-            wide >>= shift;
+            sticky = sticky || X87ShiftLeft(wide, 128 - shift) != 0;
+            wide = X87ShiftRight(wide, shift);
         }
         exponent = kX87MinExponent;
     }
@@ -83,16 +110,30 @@ constexpr X87Extended X87Round(bool negative, int32_t scale, X87Wide wide, bool 
     }
     if (kept == 0) return X87Special(X87Extended::Kind::Zero, negative);
     if (exponent > kX87MaxExponent) return X87Special(X87Extended::Kind::Infinite, negative);
-    X87Extended result;
-    result.kind = X87Extended::Kind::Finite;
-    result.negative = negative;
-    result.exponent = exponent;
-    result.significand = kept;
-    return result;
+    return X87Finite(negative, exponent, kept);
 }
 
 constexpr X87Extended X87FromInteger(bool negative, uint64_t magnitude) {
-    return X87Round(negative, 0, magnitude, false);
+    if (magnitude == 0) return X87Special(X87Extended::Kind::Zero, negative);
+    const int leadingZeros = __builtin_clzll(magnitude);
+    return X87Finite(negative, 63 - leadingZeros, magnitude << leadingZeros);
+}
+
+constexpr X87Extended X87FromDouble(double number) {
+    const uint64_t bits = __builtin_bit_cast(uint64_t, number);
+    const bool negative = (bits >> 63) != 0;
+    const auto biased = static_cast<int32_t>((bits >> 52) & 0x7FF);
+    const uint64_t fraction = bits & 0xFFFFFFFFFFFFFull;
+    if (biased == 0x7FF) {
+        return X87Special(
+            fraction == 0 ? X87Extended::Kind::Infinite : X87Extended::Kind::NotANumber, negative);
+    }
+    if (biased == 0) {  // zero or subnormal: every double is normal as an x87 value
+        const X87Extended whole = X87FromInteger(negative, fraction);
+        if (whole.kind == X87Extended::Kind::Zero) return whole;
+        return X87Finite(negative, whole.exponent - 1074, whole.significand);
+    }
+    return X87Finite(negative, biased - 1023, (fraction | uint64_t{1} << 52) << 11);
 }
 
 // A binary floating-point encoding with fractionBits stored bits and the given
@@ -146,7 +187,7 @@ constexpr X87Extended X87FromNumber(Number number) {
         const X87Bytes bytes = __builtin_bit_cast(X87Bytes, number);
         return X87FromX87Encoding(bytes.significand, bytes.signAndExponent);
     } else {
-        return X87FromEncoding(__builtin_bit_cast(uint64_t, static_cast<double>(number)), 52, 11);
+        return X87FromDouble(static_cast<double>(number));
     }
 }
 
@@ -158,7 +199,21 @@ constexpr X87Extended::operator double() const {
     if (kind == Kind::Zero) return __builtin_bit_cast(double, sign);
     if (kind == Kind::Infinite) return __builtin_bit_cast(double, sign | 0x7FF0000000000000ull);
     if (kind == Kind::NotANumber) return __builtin_bit_cast(double, sign | 0x7FF8000000000000ull);
-    // Round to 53 bits, or fewer where the double is subnormal, nearest-even.
+    // Round to 53 bits, nearest-even; the usual, normal doubles in 64-bit arithmetic.
+    if (exponent >= -1022 && exponent <= 1023) {
+        uint64_t kept = significand >> 11;
+        const uint64_t dropped = significand & 0x7FF;
+        if (dropped > 0x400 || (dropped == 0x400 && (kept & 1) != 0)) ++kept;
+        int32_t doubleExponent = exponent;
+        if (kept >> 53 != 0) {
+            kept >>= 1;
+            ++doubleExponent;
+        }
+        if (doubleExponent > 1023) return __builtin_bit_cast(double, sign | 0x7FF0000000000000ull);
+        const auto biased = static_cast<uint64_t>(doubleExponent + 1023);
+        return __builtin_bit_cast(double, sign | biased << 52 | (kept & 0xFFFFFFFFFFFFFull));
+    }
+    // Subnormal doubles keep fewer bits.
     int32_t shift = 11;
     int32_t doubleExponent = exponent;
     if (doubleExponent < -1022) {
@@ -233,18 +288,31 @@ constexpr X87Extended X87Add(X87Extended a, X87Extended b) {
     const int32_t distance = a.exponent - b.exponent;
     X87Wide smaller = 0;
     bool sticky = false;
-    if (distance >= 127) {
-        sticky = true;
+    if (distance <= 63) {
+        smaller = X87ShiftLeft(b.significand, 63 - distance);
+    } else if (distance < 127) {
+        const int dropped = distance - 63;
+        smaller = b.significand >> dropped;
+        sticky = (b.significand & ((uint64_t{1} << dropped) - 1)) != 0;
     } else {
-        const X87Wide full = X87Wide{b.significand} << 63;
-        smaller = full >> distance;
-        sticky = (smaller << distance) != full;
+        sticky = true;
     }
     if (a.negative == b.negative) return X87Round(a.negative, scale, larger + smaller, sticky);
     // Subtracting a remainder below the last bit borrows one and leaves a sticky rest.
     const X87Wide difference = larger - smaller - (sticky ? 1 : 0);
     if (difference == 0 && !sticky) return X87Special(Kind::Zero, false);
     return X87Round(a.negative, scale, difference, sticky);
+}
+
+// The full product of two 64-bit numbers from four 32-bit products; on 32-bit
+// targets a plain 128-bit product is a call that multiplies 128 bits by 128.
+constexpr X87Wide X87MultiplyWide(uint64_t a, uint64_t b) {
+    const uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32;
+    const uint64_t bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
+    const uint64_t low = aLow * bLow, cross1 = aLow * bHigh, cross2 = aHigh * bLow;
+    const uint64_t middle = (low >> 32) + (cross1 & 0xFFFFFFFF) + (cross2 & 0xFFFFFFFF);
+    const uint64_t high = aHigh * bHigh + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32);
+    return X87Wide{high} << 64 | X87Wide{(middle << 32) | (low & 0xFFFFFFFF)};
 }
 
 constexpr X87Extended X87Multiply(X87Extended a, X87Extended b) {
@@ -257,7 +325,7 @@ constexpr X87Extended X87Multiply(X87Extended a, X87Extended b) {
         return X87Special(Kind::Infinite, negative);
     }
     if (a.kind == Kind::Zero || b.kind == Kind::Zero) return X87Special(Kind::Zero, negative);
-    const X87Wide product = X87Wide{a.significand} * b.significand;
+    const X87Wide product = X87MultiplyWide(a.significand, b.significand);
     return X87Round(negative, a.exponent + b.exponent - 126, product, false);
 }
 

@@ -135,6 +135,15 @@ TEST(X87Extended, ConversionsMatchTheHardware) {
         }
         const auto whole = static_cast<int64_t>(operands.random());
         ASSERT_TRUE(SameBits(static_cast<long double>(whole), X87Extended(whole), "int64", 0, 0));
+        const auto small = static_cast<int16_t>(whole);
+        ASSERT_TRUE(SameBits(static_cast<long double>(small), X87Extended(small), "int16", 0, 0));
+        // Every kind of double: normal, subnormal, zero, infinite, NaN.
+        uint64_t pattern = operands.random();
+        if ((pattern & 3) == 0) pattern &= 0x800FFFFFFFFFFFFFull;
+        if ((pattern & 3) == 1) pattern |= 0x7FF0000000000000ull;
+        double real;
+        std::memcpy(&real, &pattern, 8);
+        ASSERT_TRUE(SameBits(static_cast<long double>(real), X87Extended(real), "double", real, 0));
     }
 }
 
