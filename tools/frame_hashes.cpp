@@ -549,8 +549,9 @@ int main(int argc, char** argv) {
     std::vector<double> sorted = times.microseconds;
     std::sort(sorted.begin(), sorted.end());
     std::fprintf(stderr,
-                 "frames %zu, frame time median %.1f us, slowest %.1f us (run %d frame %d)\n",
-                 sorted.size(), sorted[sorted.size() / 2], times.slowest, times.slowestRun,
-                 times.slowestFrame);
+                 "frames %zu, frame time median %.1f us, 99th percentile %.1f us, slowest %.1f us "
+                 "(run %d frame %d)\n",
+                 sorted.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100],
+                 times.slowest, times.slowestRun, times.slowestFrame);
     return 0;
 }
