@@ -11,8 +11,10 @@
 
 // Where long double is not the x87 format (WebAssembly's is IEEE binary128), the
 // game's reals go through a software x87 unit, so that every build stores the same
-// doubles and draws the same pictures. ROTORFIRE_SOFTWARE_X87 forces it on x86-64
-// too, to check the software unit against the native frames.
+// doubles and draws the same pictures. Only expressions with an Extended operand go
+// through it: one of doubles and long double literals alone is the platform's long
+// double. ROTORFIRE_SOFTWARE_X87 forces the unit on x86-64 too, to check it against
+// the native frames.
 #if LDBL_MANT_DIG == 64 && !defined(ROTORFIRE_SOFTWARE_X87)
 using Extended = long double;
 #else
