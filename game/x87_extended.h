@@ -37,6 +37,7 @@ struct X87Extended {
 constexpr int32_t kX87MinExponent = -16382;  // of the normal numbers; below, gradual underflow
 constexpr int32_t kX87MaxExponent = 16383;
 
+// A zero, infinity or NaN of the given sign.
 constexpr X87Extended X87Special(X87Extended::Kind kind, bool negative) {
     X87Extended special;
     special.kind = kind;
@@ -113,12 +114,14 @@ constexpr X87Extended X87Round(bool negative, int32_t scale, X87Wide wide, bool 
     return X87Finite(negative, exponent, kept);
 }
 
+// Every integer up to 64 bits is exact.
 constexpr X87Extended X87FromInteger(bool negative, uint64_t magnitude) {
     if (magnitude == 0) return X87Special(X87Extended::Kind::Zero, negative);
     const int leadingZeros = __builtin_clzll(magnitude);
     return X87Finite(negative, 63 - leadingZeros, magnitude << leadingZeros);
 }
 
+// Every double is exact, as the x87 loads it.
 constexpr X87Extended X87FromDouble(double number) {
     const uint64_t bits = __builtin_bit_cast(uint64_t, number);
     const bool negative = (bits >> 63) != 0;
@@ -164,6 +167,7 @@ constexpr X87Extended X87FromX87Encoding(uint64_t significand, uint16_t signAndE
     return X87Round(negative, (biased == 0 ? 1 : biased) - 16383 - 63, significand, false);
 }
 
+// The memory layout of an x87 long double.
 struct X87Bytes {
     uint64_t significand;
     uint16_t signAndExponent;
@@ -171,6 +175,7 @@ struct X87Bytes {
 };
 
 template <X87Arithmetic Number>
+// The value of any built-in number, as the x87 loads it; binary128 rounds to 64 bits.
 constexpr X87Extended X87FromNumber(Number number) {
     if constexpr (std::is_integral_v<Number>) {
         if constexpr (std::is_signed_v<Number>) {
@@ -261,6 +266,7 @@ constexpr bool X87MagnitudeBelow(const X87Extended& a, const X87Extended& b) {
     return a.significand < b.significand;
 }
 
+// The sum as the x87's fadd gives it; subtraction adds the negation.
 constexpr X87Extended X87Add(X87Extended a, X87Extended b) {
     using Kind = X87Extended::Kind;
     if (a.kind == Kind::NotANumber) return a;
@@ -315,6 +321,7 @@ constexpr X87Wide X87MultiplyWide(uint64_t a, uint64_t b) {
     return X87Wide{high} << 64 | X87Wide{(middle << 32) | (low & 0xFFFFFFFF)};
 }
 
+// The product as the x87's fmul gives it.
 constexpr X87Extended X87Multiply(X87Extended a, X87Extended b) {
     using Kind = X87Extended::Kind;
     const bool negative = a.negative != b.negative;
@@ -338,6 +345,7 @@ constexpr X87Extended X87Normalized(X87Extended value) {
     return value;
 }
 
+// The quotient as the x87's fdiv gives it.
 constexpr X87Extended X87Divide(X87Extended a, X87Extended b) {
     using Kind = X87Extended::Kind;
     const bool negative = a.negative != b.negative;
@@ -370,6 +378,7 @@ constexpr X87Extended X87Divide(X87Extended a, X87Extended b) {
     return X87Round(negative, a.exponent - b.exponent - 66, quotient, remainder != 0);
 }
 
+// The order of two values as the x87's fucomi sees it: NaN is unordered, -0 equals +0.
 constexpr std::partial_ordering X87Compare(X87Extended a, X87Extended b) {
     using Kind = X87Extended::Kind;
     if (a.kind == Kind::NotANumber || b.kind == Kind::NotANumber) {
