@@ -16,7 +16,8 @@ X87Extended X87SquareRoot(X87Extended value) {
     const X87Wide radicand = X87Wide{value.significand} << shift;
     // A double's root is within a few thousand of the 64-bit root; one Newton step
     // and the exact checks below make it the floor of the root.
-    auto root = static_cast<uint64_t>(std::sqrt(static_cast<double>(radicand)));
+    const double estimate = std::sqrt(static_cast<double>(radicand));
+    uint64_t root = estimate >= 0x1p64 ? UINT64_MAX : static_cast<uint64_t>(estimate);
     if (root < uint64_t{1} << 63) root = uint64_t{1} << 63;
     root = static_cast<uint64_t>((root + radicand / root) / 2);
     while (X87Wide{root} * root > radicand)

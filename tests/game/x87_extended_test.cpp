@@ -111,7 +111,10 @@ TEST(X87Extended, ArithmeticMatchesTheHardwareBitForBit) {
         ASSERT_TRUE(SameBits(a + b, x + y, "sum", a, b));
         ASSERT_TRUE(SameBits(a - b, x - y, "difference", a, b));
         ASSERT_TRUE(SameBits(a * b, x * y, "product", a, b));
-        ASSERT_TRUE(SameBits(a / b, x / y, "quotient", a, b));
+        // Division by zero is checked in EdgeCases: the sanitizer build traps it here.
+        if (b != 0) {
+            ASSERT_TRUE(SameBits(a / b, x / y, "quotient", a, b));
+        }
         ASSERT_TRUE(
             SameBits(std::sqrt(std::fabs(a)), X87SquareRoot(x.negative ? -x : x), "root", a, 0));
         ASSERT_TRUE(SameBits(std::round(a), X87RoundHalfAway(x), "rounding", a, 0));
