@@ -174,8 +174,31 @@ struct X87Bytes {
     uint16_t padding[3];
 };
 
-template <X87Arithmetic Number>
+// An x87 long double taken apart by exact halvings and doublings, for constant
+// evaluation; a negative zero comes out positive.
+constexpr X87Extended X87FromX87Value(long double number) {
+    if (number != number) return X87Special(X87Extended::Kind::NotANumber, false);
+    const bool negative = number < 0;
+    long double magnitude = negative ? -number : number;
+    if (magnitude == 0) return X87Special(X87Extended::Kind::Zero, false);
+    if (magnitude > std::numeric_limits<long double>::max()) {
+        return X87Special(X87Extended::Kind::Infinite, negative);
+    }
+    int32_t exponent = 0;
+    while (magnitude >= 2) {
+        magnitude /= 2;
+        ++exponent;
+    }
+    while (magnitude < 1) {
+        magnitude *= 2;
+        --exponent;
+    }
+    const auto significand = static_cast<uint64_t>(magnitude * 0x1p63L);
+    return X87Round(negative, exponent - 63, significand, false);
+}
+
 // The value of any built-in number, as the x87 loads it; binary128 rounds to 64 bits.
+template <X87Arithmetic Number>
 constexpr X87Extended X87FromNumber(Number number) {
     if constexpr (std::is_integral_v<Number>) {
         if constexpr (std::is_signed_v<Number>) {
@@ -189,7 +212,10 @@ constexpr X87Extended X87FromNumber(Number number) {
     } else if constexpr (std::is_same_v<Number, long double> && LDBL_MANT_DIG == 113) {
         return X87FromEncoding(__builtin_bit_cast(X87Wide, number), 112, 15);
     } else if constexpr (std::is_same_v<Number, long double> && LDBL_MANT_DIG == 64) {
-        const X87Bytes bytes = __builtin_bit_cast(X87Bytes, number);
+        // The x87 layout has padding, which constant evaluation may not copy.
+        if (std::is_constant_evaluated()) return X87FromX87Value(number);
+        X87Bytes bytes = {};
+        __builtin_memcpy(&bytes, &number, 10);
         return X87FromX87Encoding(bytes.significand, bytes.signAndExponent);
     } else {
         return X87FromDouble(static_cast<double>(number));

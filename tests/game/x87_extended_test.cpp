@@ -129,6 +129,10 @@ TEST(X87Extended, ConversionsMatchTheHardware) {
     for (int i = 0; i < 1000000; ++i) {
         const long double a = operands.Next();
         const X87Extended x(a);
+        // The halvings that take constants apart at compile time, run here on every value.
+        if (a != 0) {
+            ASSERT_TRUE(SameBits(a, X87FromX87Value(a), "constant", a, 0));
+        }
         const double stored = static_cast<double>(a);
         const double converted = static_cast<double>(x);
         ASSERT_EQ(std::memcmp(&stored, &converted, 8), 0)
@@ -201,6 +205,10 @@ TEST(X87Extended, LimitsAreTheX87s) {
 }
 
 TEST(X87Extended, ConstantsAreComputedAtCompileTime) {
+    constexpr X87Extended piExtended = 3.141592653589793238462643383279502884L;
+    static_assert(piExtended.significand == 0xc90fdaa22168c235ull && piExtended.exponent == 1);
+    constexpr X87Extended denormal = 0x1p-16400L;
+    static_assert(denormal.exponent == -16382 && denormal.significand == uint64_t{1} << 45);
     constexpr X87Extended pi = 3.141592653589793;
     constexpr double degToRad = static_cast<double>(pi / X87Extended(180));
     EXPECT_EQ(degToRad, static_cast<double>(3.141592653589793L / 180.0L));
