@@ -4,6 +4,11 @@
 For each run it prints how many frames were compared, how many differ in the page
 and in the numbers, and the first frame that differs; with --fields outputs, the
 fields that differ in that frame. Exits 1 when anything differs.
+
+For --bearings outputs it compares the projections, the radar offsets and the radar
+dots block by block. The radar offsets come from the sine and cosine, which glibc
+does not always round correctly, so they may differ where the dots they plot do
+not; only projections and dots that differ make it exit 1.
 """
 import sys
 
@@ -56,10 +61,38 @@ def compare_run(run, left, right):
     return differs
 
 
+def read_bearings(path):
+    """Maps the first row of each block -> (projection, radar offsets, radar dots)."""
+    blocks = {}
+    with open(path, encoding="ascii") as lines:
+        for line in lines:
+            words = line.split()
+            if words[:2] == ["bearings", "rows"]:
+                blocks[words[2]] = (words[3], words[5], words[7])
+    return blocks
+
+
+def compare_bearings(left, right):
+    names = ("projections", "radar offsets", "radar dots")
+    differing = [0, 0, 0]
+    for block in sorted(set(left) | set(right), key=lambda row: int(row.rstrip("."))):
+        a, b = left.get(block, ("",) * 3), right.get(block, ("",) * 3)
+        for i in range(3):
+            differing[i] += a[i] != b[i]
+    for name, count in zip(names, differing):
+        print(f"{name}: {count} of {len(left)} blocks of rows differ")
+    agree = differing[0] == 0 and differing[2] == 0 and len(left) == len(right) > 0
+    print("every projection and radar dot agrees" if agree else "the outputs differ")
+    return 0 if agree else 1
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: compare_frame_hashes.py FIRST SECOND", file=sys.stderr)
         return 2
+    bearings = read_bearings(sys.argv[1])
+    if bearings:
+        return compare_bearings(bearings, read_bearings(sys.argv[2]))
     left, right = read_runs(sys.argv[1]), read_runs(sys.argv[2])
     differs = sorted(left) != sorted(right)
     for run in sorted(set(left) | set(right)):

@@ -38,8 +38,4 @@ echo "native: $(cat "$wasm_build/native-time.txt")"
 echo "wasm:   $(cat "$wasm_build/wasm-time.txt")"
 echo "sizes:  $(stat -c '%n %s bytes' "$wasm_build/frame_hashes.wasm" "$wasm_build/frame_hashes.js" |
     sed "s|$wasm_build/||g" | paste -sd ',' | sed 's/,/, /g')"
-if grep -q '^bearings' "$wasm_build/native.txt"; then
-    diff "$wasm_build/native.txt" "$wasm_build/wasm.txt" && echo "all projections agree"
-else
-    python3 "$root/tools/compare_frame_hashes.py" "$wasm_build/native.txt" "$wasm_build/wasm.txt"
-fi
+python3 "$root/tools/compare_frame_hashes.py" "$wasm_build/native.txt" "$wasm_build/wasm.txt"
