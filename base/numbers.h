@@ -6,10 +6,44 @@
 // goes through the truncating helpers below, which are defined for every input.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <limits>
 
+// Where long double is not the x87 format (WebAssembly's is IEEE binary128), the
+// game's reals go through a software x87 unit, so that every build stores the same
+// doubles and draws the same pictures. Only expressions with an Extended operand go
+// through it: one of doubles and long double literals alone is the platform's long
+// double. ROTORFIRE_SOFTWARE_X87 forces the unit on x86-64 too, to check it against
+// the native frames.
+#if LDBL_MANT_DIG == 64 && !defined(ROTORFIRE_SOFTWARE_X87)
 using Extended = long double;
+#else
+#include "game/x87_extended.h"
+using Extended = X87Extended;
+inline Extended sinl(Extended value) {
+    return X87Sine(value);
+}
+inline Extended cosl(Extended value) {
+    return X87Cosine(value);
+}
+// The spin end screen passes doubles, which the x87 widens exactly.
+inline Extended sinl(double value) {
+    return X87Sine(Extended(value));
+}
+inline Extended cosl(double value) {
+    return X87Cosine(Extended(value));
+}
+inline Extended atanl(Extended value) {
+    return X87Arctangent(value);
+}
+inline Extended sqrtl(Extended value) {
+    return X87SquareRoot(value);
+}
+inline Extended roundl(Extended value) {
+    return X87RoundHalfAway(value);
+}
+#endif
 
 // Extended must hold every double exactly and have at least the x87's 64-bit
 // mantissa: TruncToInt64 below corrects a rounding to double by one whole unit,
