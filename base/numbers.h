@@ -19,7 +19,7 @@
 #if LDBL_MANT_DIG == 64 && !defined(ROTORFIRE_SOFTWARE_X87)
 using Extended = long double;
 #else
-#include "game/x87_extended.h"
+#include "base/x87_extended.h"
 using Extended = X87Extended;
 inline Extended sinl(Extended value) {
     return X87Sine(value);
@@ -45,13 +45,13 @@ inline Extended roundl(Extended value) {
 }
 #endif
 
-// Extended must hold every double exactly and have at least the x87's 64-bit
-// mantissa: TruncToInt64 below corrects a rounding to double by one whole unit,
-// and the game's results are those of a 64-bit mantissa. Wider is allowed here
-// (binary128 in WebAssembly); whether it changes a frame is checked elsewhere.
+// Extended must hold every double exactly and have the x87's 64-bit mantissa:
+// TruncToInt64 below corrects a rounding to double by one whole unit, and the
+// game's results are those of a 64-bit mantissa (the software unit above says so
+// of itself too).
 static_assert(std::numeric_limits<Extended>::radix == 2 &&
                   std::numeric_limits<Extended>::digits >= 64,
-              "long double must have a binary mantissa of at least 64 bits");
+              "Extended must have a binary mantissa of at least 64 bits");
 
 // Pi in extended precision; degToRad is the double nearest to pi / 180 formed from it.
 constexpr Extended kPiExtended = 3.141592653589793238462643383279502884L;

@@ -467,7 +467,8 @@ void HashEveryProjection(int detailRow) {
                 const auto x = Low16(5000 - deltaX), y = Low16(5000 - deltaY);
                 const double distance = DistanceFromPlayer(game, x, y);
                 ViewProjection view = {};
-                if (!ProjectPoint(game, x, y, 7000, distance, 130, true, view)) continue;
+                if (!ProjectPoint(game, x, y, 7000, distance, 130, RadarOffsets::Compute, view))
+                    continue;
                 ++projected;
                 for (double real : {view.distance, view.size, view.bearing, view.relAngle,
                                     view.heightOffset, view.tiltFactor})

@@ -1,5 +1,5 @@
 // The library functions of the software x87 unit (x87_extended.h).
-#include "game/x87_extended.h"
+#include "base/x87_extended.h"
 
 #include <cmath>
 

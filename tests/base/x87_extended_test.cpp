@@ -1,6 +1,6 @@
 // The software x87 unit against the real one: on x86-64 long double is the x87
 // format, so every operation can be checked bit for bit against the hardware.
-#include "game/x87_extended.h"
+#include "base/x87_extended.h"
 
 #include <gtest/gtest.h>
 
