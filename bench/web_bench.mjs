@@ -19,8 +19,9 @@ const loads = 7;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const ms = (value) => (value === undefined ? '-' : value.toFixed(2));
 const row = (name, figures) =>
-  console.log(`${name.padEnd(34)} n ${String(figures.count).padStart(5)}  median ` +
-              `${ms(figures.median)}  p95 ${ms(figures.p95)}  max ${ms(figures.max)} ms`);
+  console.log(`${name.padEnd(34)} n ${String(figures.count).padStart(5)}  mean ` +
+              `${ms(figures.mean)}  median ${ms(figures.median)}  p95 ${ms(figures.p95)}  ` +
+              `max ${ms(figures.max)} ms`);
 
 function downloadSizes() {
   console.log('== download (gzip -9)');

@@ -5,9 +5,9 @@
 // The game keeps its blocking frame loop. The browser gets control back only
 // where the game sleeps: in Delay, between two frames, and under the end
 // screens' writes to the page on display, which the front end announces
-// (SetEndScreenRunning). Each sleep is an Asyncify unwind, so exactly the
-// functions on those two paths are instrumented (asyncify_only.txt); a sleep
-// anywhere else would need more, and YieldToBrowser refuses one.
+// (SetEndScreenRunning); never in the middle of a frame's drawing. Each sleep is
+// an Asyncify unwind and rewind of the functions that can reach YieldToBrowser,
+// which the linker instruments (web.cmake).
 //
 // The page's events arrive while the game sleeps and only change the state
 // below; the game reads it at its own polls. What the player gets beyond the
@@ -50,7 +50,6 @@ struct Browser {
     bool playing;    // a game runs: its keys are kept from the page
     bool paused;
     bool endScreenRunning;
-    bool inDelay;
     bool pendingWrite;  // the page on display changed since the last present
     uint32_t writesSinceCheck;
     double lastYieldMs;
@@ -105,12 +104,9 @@ void Redraw() {
 
 // ---- Handing control to the browser -----------------------------------------
 
-// The only sleep of the backend, out of line so that it is one of the functions
-// named in asyncify_only.txt. A sleep from anywhere but Delay and the end
-// screens would unwind through functions that were not instrumented, so it is
-// refused.
-__attribute__((noinline)) void YieldToBrowser(uint32_t milliseconds) {
-    if (!browser.inDelay && !browser.endScreenRunning) return;
+// The only sleep of the game: the page runs its events, timers and rendering
+// meanwhile.
+void YieldToBrowser(uint32_t milliseconds) {
     if (browser.endScreenRunning) {
         rotorfire_note_time(kTimeEndScreen, emscripten_get_now() - browser.lastYieldMs);
     }
@@ -439,7 +435,6 @@ void Delay(uint32_t milliseconds) {
     double now = emscripten_get_now();
     if (browser.lastDelayEndMs > 0) rotorfire_note_time(kTimeFrame, now - browser.lastDelayEndMs);
     if (browser.pendingWrite) Draw(browser.shownPage);
-    browser.inDelay = true;
     double end = now + milliseconds;
     for (;;) {
         if (browser.paused) {
@@ -451,7 +446,6 @@ void Delay(uint32_t milliseconds) {
         if (now >= end) break;
         YieldToBrowser(static_cast<uint32_t>(end - now + 0.5));
     }
-    browser.inDelay = false;
     browser.lastDelayEndMs = emscripten_get_now();
 }
 
