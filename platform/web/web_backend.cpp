@@ -376,6 +376,12 @@ void Open() {
     browser.playing = true;
     browser.lastDelayEndMs = 0;
     ResetGameInput();
+    // A page opened in a tab behind others waits there until the player comes.
+    EmscriptenVisibilityChangeEvent visibility = {};
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
+        visibility.hidden) {
+        SetPaused(true);
+    }
 }
 
 // There is no window to close: the page stays, showing the last picture.

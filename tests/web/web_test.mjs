@@ -14,7 +14,8 @@
 //     "Fly again" button; R flies the same world (?seed=4) again;
 //  7. there, a click captures the mouse: the stick then moves with the motion,
 //     R recentres it, a pause frees the mouse and P captures it again;
-//  8. after that game, the button flies a new world.
+//  8. after that game, the button flies a new world;
+//  9. a page opened in a hidden tab waits, paused, from its first frame.
 // The pictures checked are kept in the artifact folder.
 //
 // Usage: node web_test.mjs BUILD_WEB_FOLDER ARTIFACT_FOLDER
@@ -359,6 +360,16 @@ async function run() {
     if (new URL(page.url()).searchParams.has('seed')) fail(`the button flew to ${page.url()}`);
     if (await houses(page, 'new_world') === worldHouses) fail('the button flew the same world');
     console.log('other houses on the map');
+
+    console.log('== a page opened behind other tabs waits, paused');
+    const behind = await context.newPage();
+    await behind.addInitScript(() => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+    });
+    await behind.goto(`${server.origin}/index.html?seed=${calmSeed}`);
+    await expect(behind, 'opened_hidden', 5, 'paused');
+    if ((await pageState(behind)).frames > 1) fail('a page opened hidden ran its frames');
+    await behind.close();
 
     const times = await pageState(page);
     console.log(`frame work (ms): ${JSON.stringify(summarise(times.frameTimes))}`);
