@@ -121,6 +121,7 @@ async function main() {
     const flown = await pageState(page);
     row('frame work (RunFrame, no pause)', summarise(flown.frameTimes));
     row('picture composed and put', summarise(flown.presentTimes));
+    row('of which putImageData', summarise(flown.putTimes));
     console.log(`sound: ${flown.audio.rendered} samples rendered, peak ${flown.audio.peak.toFixed(3)}`);
 
     console.log('== the melt after Escape');

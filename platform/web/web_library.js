@@ -21,6 +21,7 @@ mergeInto(LibraryManager.library, {
     frameTimes: [],
     presentTimes: [],
     endScreenTimes: [],
+    putTimes: [],      // the canvas's share of a present: putImageData alone
     pictureTimes: [],  // performance.now() of the first pictures shown
     audio: {
       context: null,
@@ -142,8 +143,10 @@ mergeInto(LibraryManager.library, {
   rotorfire_present__deps: ['$RotorfirePage'],
   rotorfire_present: function(pixels) {
     var page = RotorfirePage;
+    var start = performance.now();
     page.image.data.set(HEAPU8.subarray(pixels, pixels + 320 * 200 * 4));
     page.context.putImageData(page.image, 0, 0);
+    if (page.putTimes.length < 100000) page.putTimes.push(performance.now() - start);
     if (page.pictureTimes.length < 16) page.pictureTimes.push(performance.now());
   },
 

@@ -64,6 +64,7 @@ export function pageState(page) {
       frames: r.frameTimes.length,
       frameTimes: r.frameTimes.slice(),
       presentTimes: r.presentTimes.slice(),
+      putTimes: r.putTimes.slice(),
       endScreenTimes: r.endScreenTimes.slice(),
       pictureTimes: r.pictureTimes.slice(),
       audio: {
@@ -71,6 +72,7 @@ export function pageState(page) {
         rendered: audio.rendered,
         peak: audio.peak,
         lastPeak: audio.lastPeak,
+        waitingChunks: audio.queue.length,  // for the script processor only
       },
     };
   });

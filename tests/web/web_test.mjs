@@ -15,7 +15,9 @@
 //  7. there, a click captures the mouse: the stick then moves with the motion,
 //     R recentres it, a pause frees the mouse and P captures it again;
 //  8. after that game, the button flies a new world;
-//  9. a page opened in a hidden tab waits, paused, from its first frame.
+//  9. a page opened in a hidden tab waits, paused, from its first frame;
+// 10. without an audio worklet (a page that is not a secure context) the sound
+//     plays through a script processor.
 // The pictures checked are kept in the artifact folder.
 //
 // Usage: node web_test.mjs BUILD_WEB_FOLDER ARTIFACT_FOLDER
@@ -370,6 +372,24 @@ async function run() {
     await expect(behind, 'opened_hidden', 5, 'paused');
     if ((await pageState(behind)).frames > 1) fail('a page opened hidden ran its frames');
     await behind.close();
+
+    console.log('== without an audio worklet (no secure context), the sound still plays');
+    const insecure = await context.newPage();
+    await insecure.addInitScript(() => {
+      Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});
+    });
+    await startGame(insecure, `${server.origin}/index.html?seed=${calmSeed}`);
+    await hold(insecure, 'a', 60);
+    await sleep(1000);
+    const fallback = (await pageState(insecure)).audio;
+    console.log(`sound: ${fallback.state}, ${fallback.rendered} samples, ` +
+                `peak ${fallback.peak.toFixed(3)}, ${fallback.waitingChunks} chunks waiting`);
+    if (fallback.state !== 'running' || fallback.lastPeak === 0) {
+      fail('no sound through the script processor');
+    }
+    // A second of sound is 40-odd chunks: the processor plays them as they come.
+    if (fallback.waitingChunks > 8) fail('the script processor does not play what it gets');
+    await insecure.close();
 
     const times = await pageState(page);
     console.log(`frame work (ms): ${JSON.stringify(summarise(times.frameTimes))}`);
