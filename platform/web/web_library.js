@@ -177,7 +177,7 @@ mergeInto(LibraryManager.library, {
     if (times.length < 100000) times.push(milliseconds);
   },
 
-  // Enter (on the focused button) flies a new world, R the same one again.
+  // Enter or the button flies a new world, R the same one again.
   rotorfire_game_over__deps: ['$RotorfirePage'],
   rotorfire_game_over: function(seed) {
     var flyAgain = function(sameWorld) {
@@ -194,8 +194,10 @@ mergeInto(LibraryManager.library, {
       flyAgain(false);
     });
     window.addEventListener('keydown', function(event) {
-      if (event.code === 'KeyR' && !event.ctrlKey && !event.altKey && !event.metaKey) {
-        flyAgain(true);
+      if (event.ctrlKey || event.altKey || event.metaKey) return;
+      if (event.code === 'Enter' || event.code === 'NumpadEnter' || event.code === 'KeyR') {
+        event.preventDefault();
+        flyAgain(event.code === 'KeyR');
       }
     });
     button.hidden = false;
