@@ -122,7 +122,11 @@ async function main() {
     row('frame work (RunFrame, no pause)', summarise(flown.frameTimes));
     row('picture composed and put', summarise(flown.presentTimes));
     row('of which putImageData', summarise(flown.putTimes));
-    console.log(`sound: ${flown.audio.rendered} samples rendered, peak ${flown.audio.peak.toFixed(3)}`);
+    const sound = flown.audio;
+    const soundSeconds = sound.rendered / sound.sampleRate;
+    console.log(`sound: ${soundSeconds.toFixed(1)} s at ${sound.sampleRate} Hz rendered in ` +
+                `${sound.renderMs.toFixed(0)} ms (${(sound.renderMs / soundSeconds).toFixed(2)} ms ` +
+                `a second, including the copies to the audio thread)`);
 
     console.log('== the melt after Escape');
     await page.mouse.up();

@@ -34,6 +34,7 @@ mergeInto(LibraryManager.library, {
       peak: 0,      // the loudest sample rendered so far
       lastPeak: 0,  // the loudest of the last chunk
       rendered: 0,  // samples rendered so far
+      renderMs: 0,  // time spent rendering them
     },
 
     // Web Audio may start only inside a key or click handler.
@@ -47,9 +48,11 @@ mergeInto(LibraryManager.library, {
       var connect = function(node) {
         audio.node = node;
         node.connect(audio.context.destination);
-        if (audio.paused) audio.context.suspend();
-        RotorfirePage.feedAudio();
-        audio.timer = setInterval(RotorfirePage.feedAudio, RotorfirePage.feedMs);
+        if (audio.paused) {
+          audio.context.suspend();
+        } else {
+          RotorfirePage.startFeeding();
+        }
       };
       // The worklet plays on the audio thread; pages that are not a secure
       // context have none, and get the script processor instead.
@@ -87,6 +90,12 @@ mergeInto(LibraryManager.library, {
       return node;
     },
 
+    startFeeding: function() {
+      var audio = RotorfirePage.audio;
+      RotorfirePage.feedAudio();
+      if (!audio.timer) audio.timer = setInterval(RotorfirePage.feedAudio, RotorfirePage.feedMs);
+    },
+
     // Keeps leadSeconds of sound queued. Runs from a timer, so only while the
     // game sleeps.
     feedAudio: function() {
@@ -96,6 +105,7 @@ mergeInto(LibraryManager.library, {
       var now = audio.context.currentTime;
       if (audio.nextTime < now) audio.nextTime = now;
       var wanted = Math.ceil((RotorfirePage.leadSeconds - (audio.nextTime - now)) * rate);
+      var start = performance.now();
       while (wanted > 0) {
         var count = Math.min(wanted, RotorfirePage.chunkSamples);
         var first = _rotorfire_audio_render(count) >> 2;
@@ -113,6 +123,7 @@ mergeInto(LibraryManager.library, {
         audio.nextTime += count / rate;
         wanted -= count;
       }
+      audio.renderMs += performance.now() - start;
     },
 
     stopAudio: function() {
@@ -210,10 +221,14 @@ mergeInto(LibraryManager.library, {
     var audio = RotorfirePage.audio;
     audio.paused = paused !== 0;
     if (!audio.context || !audio.node) return;
+    // Nothing runs while paused: no timer, no sound.
     if (audio.paused) {
+      clearInterval(audio.timer);
+      audio.timer = 0;
       audio.context.suspend();
     } else {
       audio.context.resume();
+      RotorfirePage.startFeeding();
     }
   },
 });

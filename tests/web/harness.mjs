@@ -70,6 +70,8 @@ export function pageState(page) {
       audio: {
         state: audio.context ? audio.context.state : 'none',
         rendered: audio.rendered,
+        renderMs: audio.renderMs,
+        sampleRate: audio.context ? audio.context.sampleRate : 0,
         peak: audio.peak,
         lastPeak: audio.lastPeak,
         waitingChunks: audio.queue.length,  // for the script processor only
