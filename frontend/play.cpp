@@ -36,7 +36,9 @@ void FlyOneGame(GameState& game, uint32_t& frames, int16_t& healthBeforeLastFram
         RunFrame(game);
         ++frames;
     } while (game.gameOver == 0);
+    SetEndScreenRunning(true);
     RunEndScreen(game);
+    SetEndScreenRunning(false);
 }
 
 int PlayGames(const Options& options) {

@@ -11,6 +11,7 @@ void Open();   // InitGraph: open the screen (or exit with a message); again for
 void Close();  // CloseGraph
 void Present(const uint8_t* visualPage);             // SetVisualPage: show the page now
 void VisiblePageWritten(const uint8_t* visualPage);  // the shown page changed; refresh soon
+void EndScreenRunning(bool running);                 // SetEndScreenRunning
 bool KeyDown(int virtualKey);
 void MouseState(int32_t& x, int32_t& y, int32_t& buttons);
 bool KeyPressed();

@@ -383,6 +383,10 @@ bool StopRequested() {
     return backend::StopRequested();
 }
 
+void SetEndScreenRunning(bool running) {
+    backend::EndScreenRunning(running);
+}
+
 void WatchVisibleWrites(uint32_t everyWrites, VisibleWritesObserver onWrites, void* context) {
     watch = {everyWrites > 0 ? everyWrites : 1, 0, onWrites, context};
 }

@@ -90,6 +90,7 @@ void Present(const uint8_t* page) {
     }
 }
 void VisiblePageWritten(const uint8_t*) {}
+void EndScreenRunning(bool) {}
 bool KeyDown(int virtualKey) {
     return ReportKeyDown(state.keys, virtualKey);
 }

@@ -532,6 +532,9 @@ void VisiblePageWritten(const uint8_t* visualPage) {
     RefreshIfDue(now);
 }
 
+// The event pump above already runs under the end screens' writes.
+void EndScreenRunning(bool) {}
+
 // The keys are read right after the frame's mouse poll, which pumped the events.
 // The keyboard counts only while the window has the focus; a pad's buttons count
 // as SDL delivers them (only to the window in front, unless asked otherwise).

@@ -49,6 +49,11 @@ enum class MenuKey { Enter, R, Escape };
 // the window ends the program.
 MenuKey WaitForMenuKey();
 
+// The front end says when an end screen starts and stops drawing on the page on
+// display. A backend that must hand control back to its host now and then (the
+// browser's) does so under those writes, and only then.
+void SetEndScreenRunning(bool running);
+
 // Calls onWrites with the page on display after every so many writes to it (the
 // end screens draw there), or stops calling (nullptr). For recording the end
 // screens as pictures.

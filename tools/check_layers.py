@@ -29,9 +29,11 @@ RULES = [
     ("frontend/*", ["base/", "platform/", "raster/", "game/", "world/", "cockpit/", "demo/",
                     "frontend/", "generated/"]),
     ("main.cpp", [""]),
+    # The browser's entry, like main.cpp, above everything.
+    ("web/*", [""]),
 ]
 SOURCE_FOLDERS = ("sound", "platform", "base", "raster", "game", "world", "cockpit", "demo",
-                  "frontend")
+                  "frontend", "web")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 

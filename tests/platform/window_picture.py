@@ -4,13 +4,14 @@ and checks what a player sees in it.
 
 Usage: window_picture.py XWD X Y WIDTH HEIGHT [--save PNG] [--equals-png PNG] [--quiet] CHECK...
 
-X, Y, WIDTH and HEIGHT give the window on the root window. The 320x200 screen
+X, Y, WIDTH and HEIGHT give the window on the root window. In place of the XWD
+dump, a PNG screenshot (the browser's canvas) is read the same way. The 320x200 screen
 is shown in the middle of the window, scaled to fit with its proportions kept
 and black bars around it; each check reads the screen back by sampling the
 centre of every screen pixel in the window, so it works at any window size.
 
 Checks: horizon, status, compass, godmode, cockpit, nocockpit, chart, map,
-view, melt, bars, paused, summary, tilt, houses. Exit status: 0 all passed, 1 a check failed, 3 no check
+view, melt, bars, paused, summary, pagesummary, tilt, houses. Exit status: 0 all passed, 1 a check failed, 3 no check
 failed but one could not be made because something covered what it looks at.
 """
 import re
@@ -90,7 +91,7 @@ def write_png(path, width, height, rgb):
 
 
 def read_png(path):
-    """(width, height, rgb bytes) of an 8-bit RGB or paletted PNG."""
+    """(width, height, rgb bytes) of an 8-bit RGB, RGBA or paletted PNG."""
     data = Path(path).read_bytes()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         sys.exit(f"{path}: not a PNG")
@@ -106,9 +107,9 @@ def read_png(path):
             idat += body
         pos += 12 + length
     width, height, depth, colour_type = header[:4]
-    if depth != 8 or colour_type not in (2, 3) or header[6] != 0:
-        sys.exit(f"{path}: only 8-bit RGB or paletted PNGs without interlace are read here")
-    step = 3 if colour_type == 2 else 1
+    if depth != 8 or colour_type not in (2, 3, 6) or header[6] != 0:
+        sys.exit(f"{path}: only 8-bit RGB, RGBA or paletted PNGs without interlace are read here")
+    step = {2: 3, 3: 1, 6: 4}[colour_type]
     raw, stride = zlib.decompress(bytes(idat)), width * step
     rows, previous, pos = [], bytearray(stride), 0
     for _ in range(height):
@@ -132,10 +133,23 @@ def read_png(path):
     for line in rows:
         if colour_type == 2:
             rgb += line
+        elif colour_type == 6:
+            pixels = bytearray(len(line) // 4 * 3)
+            pixels[0::3], pixels[1::3], pixels[2::3] = line[0::4], line[1::4], line[2::4]
+            rgb += pixels
         else:
             for index in line:
                 rgb += palette[3 * index:3 * index + 3]
     return width, height, rgb
+
+
+def read_png_region(path, x, y, width, height):
+    """The rgb bytes of a region of a PNG screenshot."""
+    png_w, png_h, rgb = read_png(path)
+    if x < 0 or y < 0 or x + width > png_w or y + height > png_h:
+        sys.exit(f"the region {width}x{height}+{x}+{y} is not inside the {png_w}x{png_h} PNG")
+    return b"".join(rgb[3 * ((y + row) * png_w + x):3 * ((y + row) * png_w + x + width)]
+                    for row in range(height))
 
 
 def viewport(width, height):
@@ -409,6 +423,19 @@ class Checks:
                  always=not shown)
         return PASSED if shown else FAILED
 
+    def pagesummary(self):
+        # The browser's summary: the keys that apply in a page, in light green
+        # over the black box, and no way out but the page's own.
+        keys = [("ENTER: inca un zbor", 133), ("R: aceeasi lume", 146)]
+        states = [text_state(self.p, self.font, text_cells(text, 160, row), LIGHT_GREEN)
+                  for text, row in keys]
+        leave = text_state(self.p, self.font, text_cells("ESC: iesire", 160, 152), LIGHT_GREEN)
+        dimmed = self.dimmed_outside((24, 36, 295, 167))
+        shown = states == ["drawn"] * 2 and leave != "drawn" and dimmed
+        self.say(f"page summary: keys {states}, Escape's line {leave}, "
+                 f"picture {'dimmed' if dimmed else 'not dimmed'}", always=not shown)
+        return PASSED if shown else FAILED
+
     def tilt(self):
         # Where the ground begins at the two screen edges: a roll tilts the
         # horizon about the middle, so a roll left and one right mirror each other.
@@ -445,7 +472,7 @@ class Checks:
 
 
 CHECK_NAMES = ("horizon", "status", "compass", "godmode", "cockpit", "nocockpit", "chart", "map",
-               "view", "melt", "bars", "paused", "summary", "tilt", "houses")
+               "view", "melt", "bars", "paused", "summary", "pagesummary", "tilt", "houses")
 
 
 def main(argv):
@@ -469,7 +496,10 @@ def main(argv):
         if always or not quiet:
             print(text)
 
-    rgb = read_window(xwd, x, y, width, height)
+    if xwd.endswith(".png"):
+        rgb = read_png_region(xwd, x, y, width, height)
+    else:
+        rgb = read_window(xwd, x, y, width, height)
     if save:
         write_png(save, width, height, rgb)
     checks = Checks(Picture(rgb, width, height), load_font(), say)

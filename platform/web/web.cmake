@@ -1,0 +1,46 @@
+# The browser's build, included by the top CMakeLists.txt when ROTORFIRE_WEB is on:
+# the game, the platform core with the browser backend, sound and the play loop,
+# linked by emscripten into rotorfire.js and rotorfire.wasm beside the page.
+set(WEB_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
+
+add_library(platform_web STATIC ${PLATFORM_CORE_SOURCES} platform/web/web_backend.cpp
+                                platform/web/web_sound.cpp)
+target_include_directories(platform_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(platform_web PRIVATE rotorfire_sound)
+target_compile_options(platform_web PRIVATE -Wconversion -Wshadow)
+
+add_executable(rotorfire web/main.cpp)
+set_target_properties(rotorfire PROPERTIES SUFFIX .js)
+target_link_libraries(rotorfire PRIVATE rotorfire_play rotorfire_game platform_web)
+# The game sleeps in one place, the backend's YieldToBrowser, and Asyncify
+# instruments exactly the functions that can call it, directly or through others:
+# the whole-program analysis cannot miss one. That is main (the optimiser inlines
+# the play loop, the frame loop and the end screens into it), the backend's yield
+# and VisiblePageWritten, the platform's ClearDevice, PutPixel, Line and OutTextXY,
+# and the raster routines that call them: 13 functions, 6 KB of the program. The
+# rest of the frame runs as plain WebAssembly.
+# Calls through function pointers are left out of the analysis: no function whose
+# address is taken can reach the sleep (the page's event handlers never sleep).
+target_link_options(rotorfire PRIVATE
+  -sASYNCIFY
+  -sASYNCIFY_IGNORE_INDIRECT
+  --js-library=${WEB_SOURCE_DIR}/web_library.js
+  -sENVIRONMENT=web
+  -sFILESYSTEM=0
+  -sEXPORTED_FUNCTIONS=_main,_rotorfire_audio_start,_rotorfire_audio_render)
+set_property(TARGET rotorfire APPEND PROPERTY LINK_DEPENDS ${WEB_SOURCE_DIR}/web_library.js)
+
+# The page and the audio worklet go beside the program.
+set(WEB_PAGE_FILES index.html:index.html audio_worklet.js:rotorfire-audio.js)
+set(WEB_PAGE_OUTPUTS)
+foreach(pair ${WEB_PAGE_FILES})
+  string(REPLACE ":" ";" names ${pair})
+  list(GET names 0 source)
+  list(GET names 1 target)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${target}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SOURCE_DIR}/${source}
+                             ${CMAKE_BINARY_DIR}/${target}
+                     DEPENDS ${WEB_SOURCE_DIR}/${source})
+  list(APPEND WEB_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${target})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})

@@ -1,0 +1,99 @@
+// What the browser test and the browser measurements share: a static server for
+// the browser build on 127.0.0.1, started and stopped by the caller, Debian's
+// Chromium driven by playwright-core, and reads of the page's state.
+import fs from 'node:fs/promises';
+import http from 'node:http';
+import path from 'node:path';
+
+import {chromium} from 'playwright-core';
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+};
+
+// Serves the files of root, and nothing above it. Every request is kept in
+// server.requests as {path, status}.
+export async function startServer(folder) {
+  const root = path.resolve(folder);
+  const requests = [];
+  const server = http.createServer(async (request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const file = path.join(root, name === '/' ? 'index.html' : name);
+    let status = 200;
+    try {
+      if (!file.startsWith(root + path.sep)) throw new Error('outside');
+      const body = await fs.readFile(file);
+      const type = contentTypes[path.extname(file)] ?? 'application/octet-stream';
+      response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-store'});
+      response.end(body);
+    } catch {
+      status = 404;
+      response.writeHead(404);
+      response.end();
+    }
+    requests.push({path: name, status});
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    requests,
+    stop: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+// Debian's Chromium, headless, with nothing of its own reaching the network.
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--autoplay-policy=user-gesture-required'],
+  });
+}
+
+// The page's measurements and sound (Module.rotorfire of web_library.js).
+export function pageState(page) {
+  return page.evaluate(() => {
+    const r = window.Module?.rotorfire;
+    if (!r) return null;
+    const audio = r.audio;
+    return {
+      frames: r.frameTimes.length,
+      frameTimes: r.frameTimes.slice(),
+      presentTimes: r.presentTimes.slice(),
+      putTimes: r.putTimes.slice(),
+      endScreenTimes: r.endScreenTimes.slice(),
+      pictureTimes: r.pictureTimes.slice(),
+      audio: {
+        state: audio.context ? audio.context.state : 'none',
+        rendered: audio.rendered,
+        renderMs: audio.renderMs,
+        sampleRate: audio.context ? audio.context.sampleRate : 0,
+        peak: audio.peak,
+        lastPeak: audio.lastPeak,
+        waitingChunks: audio.queue.length,  // for the script processor only
+      },
+    };
+  });
+}
+
+// Waits until the game has run this many more frames.
+export async function waitFrames(page, count, timeout = 20000) {
+  const start = (await pageState(page))?.frames ?? 0;
+  await page.waitForFunction(
+      ([from, more]) => (window.Module?.rotorfire?.frameTimes.length ?? 0) >= from + more,
+      [start, count], {timeout, polling: 20});
+}
+
+// Mean, median, 95th percentile and slowest of a list of milliseconds. The
+// page's clock counts in steps of 0.1 ms; the mean of many is finer.
+export function summarise(times) {
+  if (times.length === 0) return {count: 0};
+  const sorted = [...times].sort((a, b) => a - b);
+  const at = (share) => sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))];
+  const mean = sorted.reduce((sum, time) => sum + time, 0) / sorted.length;
+  return {count: sorted.length, mean, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1]};
+}
