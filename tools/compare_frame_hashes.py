@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Compares two outputs of frame_hashes (say native and WebAssembly) run by run.
+"""Compares two outputs of frame_hashes (say native and WebAssembly) run by run, or
+demo by demo.
 
 For each run it prints how many frames were compared, how many differ in the page
 and in the numbers, and the first frame that differs; with --fields outputs, the
@@ -20,6 +21,12 @@ def read_runs(path):
         for line in lines:
             words = line.split()
             if not words or words[0] == "run":
+                continue
+            if words[0] == "demo":  # demo NAME FRAME PAGE NUMBERS, or demo NAME end PAGE ...
+                if words[2] == "end":
+                    runs.setdefault(words[1], []).append(("end", words[3], words[4], {}))
+                else:
+                    runs.setdefault(words[1], []).append((words[2], words[3], words[4], {}))
                 continue
             run = int(words[0])
             if words[1] == "golden":
@@ -94,8 +101,8 @@ def main():
     if bearings:
         return compare_bearings(bearings, read_bearings(sys.argv[2]))
     left, right = read_runs(sys.argv[1]), read_runs(sys.argv[2])
-    differs = sorted(left) != sorted(right)
-    for run in sorted(set(left) | set(right)):
+    differs = sorted(left, key=str) != sorted(right, key=str)
+    for run in sorted(set(left) | set(right), key=str):
         differs |= compare_run(run, left.get(run, []), right.get(run, []))
     print("all frames agree" if not differs else "the outputs differ")
     return 1 if differs else 0

@@ -8,6 +8,8 @@
 //                                                      point within viewing range
 //   frame_hashes --bearings-detail ROW                 and every projection of the 100
 //                                                      rows from ROW (-2000, -1900, ...)
+//   frame_hashes --demos FILE...                       every frame of each demo played back,
+//                                                      and whether its checkpoints matched
 //
 // --fields adds every number the game keeps, in hex. The frame-time summary goes to
 // standard error, so the outputs of two builds diff clean. The inputs use integer
@@ -21,9 +23,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "demo/checkpoints.h"
+#include "demo/demo_format.h"
 #include "game/game.h"
 #include "platform/headless.h"
+#include "platform/input_tape.h"
 #include "platform/platform.h"
+#include "platform/session.h"
 #include "raster/raster.h"
 #include "tests/support/scripted_flight.h"
 #include "world/world.h"
@@ -494,9 +500,46 @@ void HashEveryProjection(int detailRow) {
     std::printf("bearings projected %ld\n", projected);
 }
 
+// Plays a demo as the player does and prints the picture's and the numbers' hash
+// after every frame, and after the end screen with whether the recorded final
+// checkpoint was met.
+bool PlayDemoHashes(const char* path) {
+    static Demo demo;
+    static GameState game;
+    DemoError error = {};
+    if (!ReadDemoFile(path, demo, error)) {
+        std::fprintf(stderr, "frame_hashes: %s: %s\n", path, error.message);
+        return false;
+    }
+    const char* name = std::strrchr(path, '/') != nullptr ? std::strrchr(path, '/') + 1 : path;
+    headless::Reset();
+    UseSeed(demo.header.seed);
+    SetTapeMode(TapeMode::Play);
+    InitGame(game);
+    uint32_t frame = 0;
+    for (const DemoFrame& input : demo.frames) {
+        SetNextFrameInput(ToFrameInput(input));
+        RunFrame(game);
+        const DemoCheckpoint now = TakeCheckpoint(++frame, game);
+        std::printf("demo %s %u %016" PRIx64 " %016" PRIx64 "\n", name, frame, now.pictureHash,
+                    now.numbersHash);
+    }
+    SetSpinPasses(demo.header.spinPasses == kNoSpinPasses ? 0 : demo.header.spinPasses);
+    if (game.gameOver == 1) RunEndScreen(game);
+    const DemoCheckpoint end = TakeCheckpoint(frame, game);
+    const bool met = !demo.checkpoints.empty() &&
+                     demo.checkpoints.back().pictureHash == end.pictureHash &&
+                     demo.checkpoints.back().numbersHash == end.numbersHash;
+    std::printf("demo %s end %016" PRIx64 " %s\n", name, end.pictureHash,
+                met ? "meets its final checkpoint" : "MISSES its final checkpoint");
+    SetTapeMode(TapeMode::Off);
+    return met;
+}
+
 struct Options {
     bool fields = false;
     bool bearings = false;
+    int firstDemo = 0;          // the index in argv of the first demo file, 0 for none
     int bearingsDetailRow = 1;  // none: the hashed blocks start at even hundreds
     int firstRun = 0;
     int runCount = kPlannedRuns;
@@ -517,6 +560,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (std::strcmp(argv[i], "--only") == 0 && hasValue) {
             options.firstRun = std::atoi(argv[++i]);
             options.runCount = 1;
+        } else if (std::strcmp(argv[i], "--demos") == 0 && hasValue) {
+            options.firstDemo = i + 1;
+            break;
         } else {
             std::fprintf(stderr, "frame_hashes: unknown option %s\n", argv[i]);
             return false;
@@ -536,8 +582,14 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: frame_hashes [--fields] [--runs N | --only RUN] | --bearings "
-                     "[--bearings-detail ROW]\n");
+                     "[--bearings-detail ROW] | --demos FILE...\n");
         return 2;
+    }
+    if (options.firstDemo > 0) {
+        bool allMet = true;
+        for (int i = options.firstDemo; i < argc; ++i)
+            allMet = PlayDemoHashes(argv[i]) && allMet;
+        return allMet ? 0 : 1;
     }
     if (options.bearings) {
         HashEveryProjection(options.bearingsDetailRow);

@@ -44,3 +44,16 @@ foreach(pair ${WEB_PAGE_FILES})
   list(APPEND WEB_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${target})
 endforeach()
 add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})
+
+# The frame-hash tool under Node (built on request): the same runs and demos as the
+# native tool, for comparing the two builds number for number (tools/wasm-frame-hashes.sh).
+file(GLOB WEB_DEMO_SOURCES CONFIGURE_DEPENDS demo/*.cpp)
+add_library(rotorfire_demo STATIC EXCLUDE_FROM_ALL ${WEB_DEMO_SOURCES})
+target_include_directories(rotorfire_demo PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+add_library(platform_headless STATIC EXCLUDE_FROM_ALL ${PLATFORM_CORE_SOURCES}
+                                                      platform/headless_backend.cpp)
+target_include_directories(platform_headless PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+add_executable(frame_hashes EXCLUDE_FROM_ALL tools/frame_hashes.cpp)
+target_link_libraries(frame_hashes PRIVATE rotorfire_demo rotorfire_game platform_headless)
+target_link_options(frame_hashes PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+                    -sALLOW_MEMORY_GROWTH=1)
