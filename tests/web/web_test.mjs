@@ -95,10 +95,19 @@ async function tiltRows(page, name) {
 async function houses(page, name) {
   await hold(page, 'h', 150);
   const output = await expect(page, name, 3, 'map', 'houses');
-  const marks = /houses: \d+ magenta pixels: (.*)/.exec(output)[1];
+  const marks = new Set(/houses: \d+ magenta pixels: (.*)/.exec(output)[1].split(' '));
   await hold(page, 'h', 150);
   await expect(page, `${name}_view`, 3, 'view');
   return marks;
+}
+
+// How much two maps' house marks agree, from 0 to 1. An enemy flying over a
+// house hides a few of its pixels, and a loaded machine looks at a different
+// frame each time, so one world's two looks need not agree to the pixel;
+// two worlds' houses hardly overlap at all.
+function housesAgree(first, second) {
+  const shared = [...first].filter((mark) => second.has(mark)).length;
+  return shared / Math.max(first.size, second.size);
 }
 
 // Holds a key for so many milliseconds: 50 ms frames read it a few times.
@@ -352,16 +361,18 @@ async function run() {
     if (new URL(page.url()).searchParams.get('seed') !== String(calmSeed)) {
       fail(`R flew to ${page.url()}`);
     }
-    if (await houses(page, 'same_world') !== worldHouses) fail('R flew another world');
-    console.log('the same houses on the map');
+    const sameAgree = housesAgree(await houses(page, 'same_world'), worldHouses);
+    if (sameAgree < 0.95) fail(`R flew another world: ${Math.round(sameAgree * 100)}% of the houses agree`);
+    console.log(`the same houses on the map (${Math.round(sameAgree * 100)}% of the pixels agree)`);
     await checkCapturedMouse(page);
     await endGame(page, 'second');
 
     console.log('== the button flies a new world');
     await startGameBy(page, () => page.click('#fly-again'));
     if (new URL(page.url()).searchParams.has('seed')) fail(`the button flew to ${page.url()}`);
-    if (await houses(page, 'new_world') === worldHouses) fail('the button flew the same world');
-    console.log('other houses on the map');
+    const newAgree = housesAgree(await houses(page, 'new_world'), worldHouses);
+    if (newAgree > 0.5) fail(`the button flew the same world: ${Math.round(newAgree * 100)}% of the houses agree`);
+    console.log(`other houses on the map (${Math.round(newAgree * 100)}% of the pixels agree)`);
 
     console.log('== a page opened behind other tabs waits, paused');
     const behind = await context.newPage();
