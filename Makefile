@@ -73,10 +73,10 @@ fuzz: build-fuzz
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz $(FUZZ_SECONDS)
 	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz $(FUZZ_SECONDS) $(DEMO_FUZZ_SEEDS)
 
-bench: deps
+bench: deps web package
 	cmake --preset bench >/dev/null
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	tools/bench.sh $(BENCH_DIR)
+	$(WEB_ENV) tools/bench.sh $(BENCH_DIR) $(WEB_DIR) $(BUILD_DIR)
 
 # Records the demo corpus of tests/demos/ again: only for a deliberate change of
 # what the game shows, since every demo is pinned by its final hashes.

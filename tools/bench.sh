@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and the measurements: tools/bench.sh BUILD_DIR
-# Prints the figures that bench/RESULTS.md records.
+# Runs the benchmarks and the measurements:
+#   tools/bench.sh BENCH_BUILD [WEB_BUILD [PACKAGE_BUILD]]
+# Prints the figures that bench/RESULTS.md records; the browser's and the
+# package's only when their builds are given.
 set -euo pipefail
 build=${1:-build-bench}
+web_build=${2:-}
+package_build=${3:-}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 picture_tool=$root/tests/platform/window_picture.py
 # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
@@ -43,6 +47,18 @@ for scale in 1 2; do
     awk -v s="$scale" -v a="$start" -v b="$end" -v size="$(stat -c %s "$out/tour$scale.gif")" \
         'BEGIN { printf "scale %d: %.2f s, %.2f MB\n", s, b - a, size / 1e6 }'
 done
+
+if [[ -n $package_build ]]; then
+    echo "== the Debian package"
+    for deb in "$package_build"/rotorfire_*.deb; do
+        echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+    done
+fi
+
+if [[ -n $web_build ]]; then
+    echo "== the browser build in headless Chromium"
+    node "$root/bench/web_bench.mjs" "$web_build"
+fi
 
 echo "== peak memory, headless scripted flight (2,000 frames)"
 /usr/bin/time -v "$build/bench/headless_flight" 2> "$out/headless.txt"

@@ -378,17 +378,29 @@ world_of() {
     start_game "$name" --seed "$seed" --once
     hold h 100
     expect "$name" 3 map
-    examine "$name" houses | sed -n 's/^houses: //p' >"$work/$name.houses"
+    examine "$name" houses | sed -n 's/^houses: [0-9]* magenta pixels: //p' | tr ' ' '\n' | sort >"$work/$name.houses"
     kill "$game_pid"
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
 }
+# The share, in percent, of two maps' house pixels that agree. An enemy's mark
+# can hide a few pixels of a house, and each look is at another frame, so one
+# world's two looks need not agree to the pixel; two worlds hardly overlap.
+houses_agree() {
+    local shared most
+    shared=$(comm -12 "$work/$1.houses" "$work/$2.houses" | wc -l)
+    most=$(wc -l <"$work/$1.houses")
+    (($(wc -l <"$work/$2.houses") > most)) && most=$(wc -l <"$work/$2.houses")
+    ((most > 0)) && echo $((100 * shared / most)) || echo 0
+}
 world_of seed7 7
 world_of seed7_again 7
 world_of seed8 8
-cmp -s "$work/seed7.houses" "$work/seed7_again.houses" || fail "seeds: --seed 7 twice gave two worlds"
-cmp -s "$work/seed7.houses" "$work/seed8.houses" && fail "seeds: --seed 8 gave the world of --seed 7"
-echo "--seed 7 twice: the same houses on the map; --seed 8: others"
+same=$(houses_agree seed7 seed7_again)
+other=$(houses_agree seed7 seed8)
+((same >= 95)) || fail "seeds: --seed 7 twice gave two worlds ($same% of the house pixels agree)"
+((other <= 50)) || fail "seeds: --seed 8 gave the world of --seed 7 ($other% of the house pixels agree)"
+echo "--seed 7 twice: the same houses on the map ($same% agree); --seed 8: others ($other%)"
 
 # --- 5. Record a flight, then play it back ------------------------------------
 echo "== demos"
