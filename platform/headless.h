@@ -22,8 +22,12 @@ uint64_t ElapsedMs();  // total of all Delay calls
 // seed 0 and the clock seed, no overlay, no menu keys.
 void Reset();
 uint64_t PresentCount();      // SetVisualPage calls since Reset
-uint64_t PresentedHash();     // a hash over every page presented since Reset, in order
-uint64_t GameHash(int game);  // the same over one game's pages: the game-th InitGraph's (0, 1 ...)
+// From now until the next Reset, every presented page is hashed: PresentedHash
+// over all of them in order, GameHash over one game's (the game-th InitGraph's:
+// 0, 1 ...). Off by default: hashing a page costs more than drawing a frame.
+void HashPresentedPages();
+uint64_t PresentedHash();
+uint64_t GameHash(int game);
 int GamesOpened();            // InitGraph calls since Reset
 int KeyBufferCount();         // keys waiting in the keyboard buffer
 bool GraphOpen();             // between InitGraph and CloseGraph

@@ -29,6 +29,7 @@ struct HeadlessState {
     uint64_t elapsedMs;
     uint32_t seed;
     uint64_t presents;
+    bool hashPages;
     uint64_t presentedHash;               // every page shown, in order
     uint64_t gameHashes[kGameHashSlots];  // the same, for each InitGraph's game alone
     int opens;
@@ -82,6 +83,7 @@ void Close() {
 }
 void Present(const uint8_t* page) {
     ++state.presents;
+    if (!state.hashPages) return;
     state.presentedHash =
         HashPage(state.presentedHash == 0 ? 1469598103934665603ull : state.presentedHash, page);
     const int game = state.opens - 1;
@@ -195,6 +197,9 @@ void Reset() {
 }
 uint64_t PresentCount() {
     return state.presents;
+}
+void HashPresentedPages() {
+    state.hashPages = true;
 }
 uint64_t PresentedHash() {
     return state.presentedHash;

@@ -47,6 +47,7 @@ std::vector<CorpusEntry> ReadCorpusList() {
 
 void ResetHeadless() {
     headless::Reset();
+    headless::HashPresentedPages();
     ConfigureSession(SessionSettings{});
 }
 

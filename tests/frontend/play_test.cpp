@@ -21,6 +21,7 @@ class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Reset();
+        headless::HashPresentedPages();
         headless::SetMouse(160, 120, 0);
         headless::PressKeyAtFrame(kVkEscape, kFlightFrames);
     }
@@ -43,6 +44,7 @@ TEST_F(PlayTest, SameWorldAgainShowsTheSameFramesAsAFreshRunAndEnterAnotherWorld
 
     // A run that starts with seed 7 shows the very frames of the second game.
     headless::Reset();
+    headless::HashPresentedPages();
     headless::SetMouse(160, 120, 0);
     headless::PressKeyAtFrame(kVkEscape, kFlightFrames);
     options.once = true;
@@ -50,6 +52,7 @@ TEST_F(PlayTest, SameWorldAgainShowsTheSameFramesAsAFreshRunAndEnterAnotherWorld
     EXPECT_EQ(headless::GamesOpened(), 1);
     EXPECT_EQ(headless::GameHash(0), [] {
         headless::Reset();
+        headless::HashPresentedPages();
         headless::SetMouse(160, 120, 0);
         headless::PressKeyAtFrame(kVkEscape, kFlightFrames);
         headless::QueueMenuKey(MenuKey::R);
@@ -96,6 +99,7 @@ TEST(Sound, MutingOrTheVolumeChangesNoFrame) {
     const SessionSettings settings[3] = {{}, {.mute = true}, {.volume = 7}};
     for (int i = 0; i < 3; ++i) {
         scripted_flight::Start(game);
+        headless::HashPresentedPages();
         ConfigureSession(settings[i]);
         for (int frame = 0; frame < 300; ++frame) {
             scripted_flight::SetInputs(frame);
@@ -113,6 +117,7 @@ TEST(Pause, AGamePausedBetweenFramesGoesOnExactlyAsIfItHadNot) {
     uint64_t hashes[2] = {};
     for (int paused = 0; paused < 2; ++paused) {
         scripted_flight::Start(game);
+        headless::HashPresentedPages();
         for (int frame = 0; frame < 60; ++frame) {
             if (paused == 1 && frame == 20) headless::PauseInNextDelay(500);
             scripted_flight::SetInputs(frame);
