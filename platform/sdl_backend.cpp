@@ -33,6 +33,7 @@ constexpr int kMouseHeight = 2 * kScreenHeight;
 constexpr uint64_t kRefreshMs = 10;    // writes to the page on display show within this
 constexpr uint32_t kDelaySliceMs = 5;  // Delay sleeps in slices this long, pumping events
 constexpr int kPausedWaitMs = 250;     // a paused game wakes this often when nothing happens
+constexpr int kSoundTailMs = 2000;     // the summary keeps the sound device this long
 constexpr int kKeyBufferSize = 64;
 // Writes to the page on display come one pixel at a time; look at the clock
 // only every so many of them.
@@ -434,6 +435,17 @@ void WaitForEvents(int timeoutMs) {
     if (sdl.closeRequested) ExitOnClose();
 }
 
+// Sleeps until an event arrives or the time is up. SDL waits for events in the
+// window system while no joystick is open; with one it looks every millisecond,
+// so then the sleep is taken in slices that pump events between them.
+void SleepOrWake(uint32_t milliseconds) {
+    if (SDL_NumJoysticks() > 0) {
+        SDL_Delay(milliseconds < kDelaySliceMs ? milliseconds : kDelaySliceMs);
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
+}
+
 // Shows pending writes to the page on display once the refresh interval is up.
 void RefreshIfDue(uint64_t now) {
     if (sdl.pendingWrite && now - sdl.lastPresentMs >= kRefreshMs) Draw(sdl.shownPage);
@@ -595,7 +607,8 @@ void Delay(uint32_t milliseconds) {
         RefreshIfDue(now);
         if (now >= end) return;
         uint64_t left = end - now;
-        SDL_Delay(static_cast<uint32_t>(left < kDelaySliceMs ? left : kDelaySliceMs));
+        if (sdl.pendingWrite && left > kRefreshMs) left = kRefreshMs;
+        SleepOrWake(static_cast<uint32_t>(left));
     }
 }
 
@@ -620,17 +633,40 @@ void SetRotorSound(int16_t speed, int16_t health) {
     QueueRotor(speed, health);
 }
 
+namespace {
+bool ReadMenuKey(const SDL_Event& event, MenuKey& menuKey) {
+    if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return false;
+    const SDL_Keycode key = event.key.keysym.sym;
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+        menuKey = MenuKey::Enter;
+    else if (key == SDLK_r)
+        menuKey = MenuKey::R;
+    else if (key == SDLK_ESCAPE)
+        menuKey = MenuKey::Escape;
+    else
+        return false;
+    return true;
+}
+}  // namespace
+
 MenuKey WaitForMenuKey() {
     if (sdl.window == nullptr) return MenuKey::Escape;
     PumpEvents();
+    // The end screen's sound rings out, then the device closes until the next game.
+    const uint64_t quietAt = NowMs() + kSoundTailMs;
+    bool quiet = false;
     SDL_Event event;
     for (;;) {
-        if (SDL_WaitEventTimeout(&event, kPausedWaitMs) == 0) continue;
-        if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-            const SDL_Keycode key = event.key.keysym.sym;
-            if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return MenuKey::Enter;
-            if (key == SDLK_r) return MenuKey::R;
-            if (key == SDLK_ESCAPE) return MenuKey::Escape;
+        if (!quiet && NowMs() >= quietAt) {
+            PauseSound(true);
+            quiet = true;
+        }
+        const int waitMs = quiet ? kPausedWaitMs : kSoundTailMs / 4;
+        if (SDL_WaitEventTimeout(&event, waitMs) == 0) continue;
+        MenuKey key;
+        if (ReadMenuKey(event, key)) {
+            PauseSound(false);
+            return key;
         }
         HandleEvent(event);
         if (sdl.closeRequested) ExitOnClose();

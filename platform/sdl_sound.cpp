@@ -17,8 +17,12 @@ constexpr int kSampleRate = 48000;      // samples a second asked for
 constexpr Uint16 kBufferSamples = 512;  // 10.7 ms a buffer: the latency of an event
 
 struct SoundDevice {
-    SDL_AudioDeviceID device;
+    SDL_AudioDeviceID device;  // 0 while there is no device, or while suspended
+    bool available;            // opened once: commands are queued for the mixer
+    bool suspended;            // closed while the game stands still
     bool muted;
+    bool verbose;
+    int sampleRate;  // the mixer's, which a reopened device keeps
 };
 
 SoundDevice sound = {};
@@ -51,6 +55,16 @@ void OnAudio(void* /*context*/, Uint8* stream, int length) {
     FillAudio(output, reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)));
 }
 
+SDL_AudioDeviceID OpenDeviceAt(int sampleRate, int allowedChanges, SDL_AudioSpec& obtained) {
+    SDL_AudioSpec wanted = {};
+    wanted.freq = sampleRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = kBufferSamples;
+    wanted.callback = OnAudio;
+    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowedChanges);
+}
+
 bool OpenDevice(const SessionSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (settings.verbose) {
@@ -58,15 +72,8 @@ bool OpenDevice(const SessionSettings& settings) {
         }
         return false;
     }
-    SDL_AudioSpec wanted = {};
-    wanted.freq = kSampleRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 1;
-    wanted.samples = kBufferSamples;
-    wanted.callback = OnAudio;
     SDL_AudioSpec obtained = {};
-    sound.device =
-        SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    sound.device = OpenDeviceAt(kSampleRate, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE, obtained);
     if (sound.device == 0) {
         if (settings.verbose) {
             std::fprintf(stderr, "rotorfire: no sound: %s\n", SDL_GetError());
@@ -74,6 +81,7 @@ bool OpenDevice(const SessionSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    sound.sampleRate = obtained.freq;
     InitAudioOutput(output, obtained.freq, settings.volume, settings.mute);
     return true;
 }
@@ -81,34 +89,58 @@ bool OpenDevice(const SessionSettings& settings) {
 }  // namespace
 
 void OpenSound(const SessionSettings& settings) {
-    if (sound.device != 0) return;
+    if (sound.available) return;
     sound.muted = settings.mute;
+    sound.verbose = settings.verbose;
     const int saved = SetStandardErrorAside(settings.verbose);
-    const bool opened = OpenDevice(settings);
+    sound.available = OpenDevice(settings);
     RestoreStandardError(saved);
-    if (opened) SDL_PauseAudioDevice(sound.device, 0);
+    if (sound.available) SDL_PauseAudioDevice(sound.device, 0);
 }
 
 void CloseSound() {
-    if (sound.device == 0) return;
-    SDL_CloseAudioDevice(sound.device);
+    if (!sound.available) return;
+    if (sound.device != 0) SDL_CloseAudioDevice(sound.device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sound.device = 0;
+    sound = {};
 }
 
+// Commands queued while the device is suspended wait for it in the queue.
 void QueueSound(Sound s) {
-    if (sound.device != 0) PushStartSound(output.queue, s);
+    if (sound.available) PushStartSound(output.queue, s);
 }
 
 void QueueRotor(int16_t speed, int16_t health) {
-    if (sound.device != 0) PushSetRotor(output.queue, speed, health);
+    if (sound.available) PushSetRotor(output.queue, speed, health);
 }
 
 void ToggleMute() {
     sound.muted = !sound.muted;
-    if (sound.device != 0) PushSetMuted(output.queue, sound.muted);
+    if (sound.available) PushSetMuted(output.queue, sound.muted);
 }
 
+// SDL keeps a paused device's thread writing silence, about 1% of a core, so a
+// game standing still closes its device instead. The mixer is left as it was,
+// and the reopened device, at the mixer's rate, plays on from there.
 void PauseSound(bool paused) {
-    if (sound.device != 0) SDL_PauseAudioDevice(sound.device, paused ? 1 : 0);
+    if (!sound.available || sound.suspended == paused) return;
+    if (paused) {
+        SDL_CloseAudioDevice(sound.device);
+        sound.device = 0;
+        sound.suspended = true;
+        return;
+    }
+    sound.suspended = false;
+    const int saved = SetStandardErrorAside(sound.verbose);
+    SDL_AudioSpec obtained = {};
+    sound.device = OpenDeviceAt(sound.sampleRate, 0, obtained);
+    RestoreStandardError(saved);
+    if (sound.device != 0) {
+        SDL_PauseAudioDevice(sound.device, 0);
+        return;
+    }
+    // The device went away while the game stood still: play on silently.
+    if (sound.verbose) std::fprintf(stderr, "rotorfire: no sound: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sound = {};
 }

@@ -14,5 +14,6 @@ void CloseSound();
 void QueueSound(Sound sound);
 void QueueRotor(int16_t speed, int16_t health);
 void ToggleMute();
-// A paused game is silent, and picks up where it was on resuming.
+// A paused game is silent, with its device closed, and picks up where it was on
+// resuming.
 void PauseSound(bool paused);
