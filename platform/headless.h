@@ -21,16 +21,16 @@ uint64_t ElapsedMs();  // total of all Delay calls
 // (classic), mouse at 0, 0 with no buttons, empty keyboard buffer, clock at 0,
 // seed 0 and the clock seed, no overlay, no menu keys.
 void Reset();
-uint64_t PresentCount();      // SetVisualPage calls since Reset
+uint64_t PresentCount();  // SetVisualPage calls since Reset
 // From now until the next Reset, every presented page is hashed: PresentedHash
 // over all of them in order, GameHash over one game's (the game-th InitGraph's:
 // 0, 1 ...). Off by default: hashing a page costs more than drawing a frame.
 void HashPresentedPages();
 uint64_t PresentedHash();
 uint64_t GameHash(int game);
-int GamesOpened();            // InitGraph calls since Reset
-int KeyBufferCount();         // keys waiting in the keyboard buffer
-bool GraphOpen();             // between InitGraph and CloseGraph
+int GamesOpened();     // InitGraph calls since Reset
+int KeyBufferCount();  // keys waiting in the keyboard buffer
+bool GraphOpen();      // between InitGraph and CloseGraph
 // A key arrives in the buffer once KeyPressed has been called this many more times.
 void TypeKeyAfterPolls(int polls);
 
