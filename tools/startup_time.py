@@ -3,7 +3,8 @@
 it, under the X server in $DISPLAY: the game is started, its window looked for
 and read (xwd) every few milliseconds until any pixel of it is not black.
 
-Usage: startup_time.py GAME [RUNS]   Prints one line: the median and the slowest.
+Usage: startup_time.py GAME [RUNS [OPTION ...]]   Prints one line: the median and the
+slowest. The options go to the game after "--once --seed 4".
 """
 import statistics
 import subprocess
@@ -26,9 +27,9 @@ def drawn(window):
     return len(pixels) == 640 * 400 * 4 and any(pixels[i] for i in range(0, len(pixels), 7))
 
 
-def one_run(game):
+def one_run(game, options):
     start = time.monotonic()
-    process = subprocess.Popen([game, "--once", "--seed", "4"], stdout=subprocess.DEVNULL,
+    process = subprocess.Popen([game, "--once", "--seed", "4", *options], stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
         window = None
@@ -47,7 +48,7 @@ def main(argv):
     if not argv:
         sys.exit(__doc__)
     runs = int(argv[1]) if len(argv) > 1 else 7
-    times = [one_run(argv[0]) for _ in range(runs)]
+    times = [one_run(argv[0], argv[2:]) for _ in range(runs)]
     print(f"start to first picture: median {statistics.median(times):.0f} ms, "
           f"slowest {max(times):.0f} ms over {runs} runs")
 
