@@ -34,6 +34,7 @@ constexpr uint64_t kRefreshMs = 10;    // writes to the page on display show wit
 constexpr uint32_t kDelaySliceMs = 5;  // Delay sleeps in slices this long, pumping events
 constexpr int kPausedWaitMs = 250;     // a paused game wakes this often when nothing happens
 constexpr int kSoundTailMs = 2000;     // the summary keeps the sound device this long
+constexpr int kDelaysBeforeSound = 2;  // frame pauses of a game before its sound opens
 constexpr int kKeyBufferSize = 64;
 // Writes to the page on display come one pixel at a time; look at the clock
 // only every so many of them.
@@ -50,7 +51,8 @@ struct Window {
     const Overlay* frontOverlay;  // the front end's, e.g. the summary
     Overlay pauseOverlay;
     bool paused;
-    bool pendingWrite;  // the page on display changed since the last present
+    int delaysUntilSound;  // frame pauses before the sound device opens
+    bool pendingWrite;     // the page on display changed since the last present
     uint32_t writesSinceCheck;
     uint64_t lastPresentMs;
     int32_t mouseX, mouseY, mouseButtons;  // the desktop pointer, in window units
@@ -318,6 +320,7 @@ void HandleFrontEndKey(const SDL_Keysym& key) {
             if (!sdl.settings.classicMouse) CentreStick(sdl.stick);
             break;
         case SDLK_m:
+            sdl.settings.mute = !sdl.settings.mute;  // for a device not yet open
             ToggleMute();
             break;
         case SDLK_F11:
@@ -446,6 +449,14 @@ void SleepOrWake(uint32_t milliseconds) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
 }
 
+// Looking for a sound device (ALSA, PulseAudio) takes as long as opening the
+// window, so the device opens in the pause after the first picture is shown:
+// the first frame shows a blank page, the second the first picture.
+void OpenSoundOnceShown() {
+    if (sdl.delaysUntilSound == 0 || --sdl.delaysUntilSound > 0) return;
+    OpenSound(sdl.settings);
+}
+
 // Shows pending writes to the page on display once the refresh interval is up.
 void RefreshIfDue(uint64_t now) {
     if (sdl.pendingWrite && now - sdl.lastPresentMs >= kRefreshMs) Draw(sdl.shownPage);
@@ -505,10 +516,10 @@ void Open() {
             sdl.settings.windowHeight = kMouseHeight;
         }
         OpenWindow();
-        OpenSound(sdl.settings);
         OpenGamepads(sdl.settings.gamepads);
     }
     sdl.frontOverlay = nullptr;
+    sdl.delaysUntilSound = kDelaysBeforeSound;
     ResetGameInput();
     PumpEvents();
     UpdatePointerCapture();
@@ -595,6 +606,7 @@ bool StopRequested() {
 // two frames, with nothing of the game half done.
 void Delay(uint32_t milliseconds) {
     if (sdl.window == nullptr) return;
+    OpenSoundOnceShown();
     uint64_t end = NowMs() + milliseconds;
     for (;;) {
         PumpEvents();
