@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "platform/page_hash.h"
 #include "platform/session.h"
 
 namespace {
 
-constexpr uint64_t kFnvOffset = 1469598103934665603ull;
-constexpr uint64_t kFnvPrime = 1099511628211ull;
-
 struct Hasher {
-    uint64_t value = kFnvOffset;
+    uint64_t value = kFnvOffsetBasis;
 };
 
 void AddBytes(Hasher& hasher, uint64_t bits, int bytes) {
@@ -115,10 +113,7 @@ void AddWorld(Hasher& h, const GameState& g) {
 }  // namespace
 
 uint64_t HashPicture(const uint8_t* page) {
-    uint64_t hash = kFnvOffset;
-    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
-        hash = (hash ^ page[i]) * kFnvPrime;
-    return hash;
+    return FnvAddPage(kFnvOffsetBasis, page);
 }
 
 uint64_t HashGameNumbers(const GameState& game) {

@@ -215,17 +215,24 @@ int RecordDemo(const Options& options) {
     return outcome.recording ? 0 : 2;
 }
 
+namespace {
+
+// Says so on standard error when the demo went out of step.
+bool ReportedOutOfStep(const Demo& demo, const DemoOutcome& outcome) {
+    if (!outcome.outOfStep) return false;
+    std::fprintf(stderr, "rotorfire: %s\n", OutOfStepLine(demo, outcome.outOfStepFrame).c_str());
+    return true;
+}
+
+}  // namespace
+
 int PlayDemo(const Options& options) {
     static Demo demo;
     if (!LoadDemo(options.playPath, demo)) return 2;
     ConfigureSession(SettingsFrom(options));
     const DemoOutcome outcome = RunDemo(demo, true, nullptr, nullptr);
     CloseGraph();
-    if (outcome.outOfStep) {
-        std::fprintf(stderr, "rotorfire: %s\n",
-                     OutOfStepLine(demo, outcome.outOfStepFrame).c_str());
-        return 3;
-    }
+    if (ReportedOutOfStep(demo, outcome)) return 3;
     return 0;
 }
 
@@ -237,11 +244,7 @@ int TimeDemo(const Options& options) {
     ConfigureSession(settings);
     const DemoOutcome outcome = RunDemo(demo, false, nullptr, nullptr);
     CloseGraph();
-    if (outcome.outOfStep) {
-        std::fprintf(stderr, "rotorfire: %s\n",
-                     OutOfStepLine(demo, outcome.outOfStepFrame).c_str());
-        return 3;
-    }
+    if (ReportedOutOfStep(demo, outcome)) return 3;
     const double seconds = static_cast<double>(outcome.frameLoopNanoseconds) / 1e9;
     const double perSecond = seconds > 0 ? outcome.framesPlayed / seconds : 0.0;
     std::printf(
@@ -274,11 +277,7 @@ int ExportDemoGif(const Options& options) {
     const DemoOutcome outcome = RunDemo(demo, false, AddToGif, &gif);
     CloseGraph();
     const bool closed = CloseGif(gif);
-    if (outcome.outOfStep) {
-        std::fprintf(stderr, "rotorfire: %s\n",
-                     OutOfStepLine(demo, outcome.outOfStepFrame).c_str());
-        return 3;
-    }
+    if (ReportedOutOfStep(demo, outcome)) return 3;
     if (!closed) {
         std::fprintf(stderr, "rotorfire: %s: %s\n", options.gifPath.c_str(), gif.error.c_str());
         return 2;

@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/key_presses.h"
+#include "platform/page_hash.h"
 #include "platform/platform.h"
 
 namespace {
@@ -52,12 +53,6 @@ struct HeadlessState {
 
 HeadlessState state = {};
 
-uint64_t HashPage(uint64_t hash, const uint8_t* page) {
-    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
-        hash = (hash ^ page[i]) * 1099511628211ull;
-    return hash;
-}
-
 void ResetState() {
     state = {};
     state.keys.classic = true;
@@ -70,7 +65,7 @@ void Configure(const SessionSettings& settings) {
     state.keys.classic = settings.classicKeys;
 }
 void Open() {
-    if (state.opens < kGameHashSlots) state.gameHashes[state.opens] = 1469598103934665603ull;
+    if (state.opens < kGameHashSlots) state.gameHashes[state.opens] = kFnvOffsetBasis;
     ++state.opens;
     state.framePolls = 0;
     for (int i = 0; i < state.scheduledCount; ++i)
@@ -85,10 +80,10 @@ void Present(const uint8_t* page) {
     ++state.presents;
     if (!state.hashPages) return;
     state.presentedHash =
-        HashPage(state.presentedHash == 0 ? 1469598103934665603ull : state.presentedHash, page);
+        FnvAddPage(state.presentedHash == 0 ? kFnvOffsetBasis : state.presentedHash, page);
     const int game = state.opens - 1;
     if (game >= 0 && game < kGameHashSlots) {
-        state.gameHashes[game] = HashPage(state.gameHashes[game], page);
+        state.gameHashes[game] = FnvAddPage(state.gameHashes[game], page);
     }
 }
 void VisiblePageWritten(const uint8_t*) {}

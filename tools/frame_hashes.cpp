@@ -28,6 +28,7 @@
 #include "game/game.h"
 #include "platform/headless.h"
 #include "platform/input_tape.h"
+#include "platform/page_hash.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 #include "raster/raster.h"
@@ -65,12 +66,10 @@ constexpr RunPlan kRuns[kPlannedRuns] = {
 };
 
 struct Fnv {
-    uint64_t value = 1469598103934665603ull;
+    uint64_t value = kFnvOffsetBasis;
 
     void Bytes(const void* data, size_t size) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i)
-            value = (value ^ bytes[i]) * 1099511628211ull;
+        value = FnvAddBytes(value, static_cast<const uint8_t*>(data), size);
     }
     void Integer(int64_t number) {
         uint64_t bits = static_cast<uint64_t>(number);
@@ -84,9 +83,7 @@ struct Fnv {
 };
 
 uint64_t PageHash(int page) {
-    Fnv hash;
-    hash.Bytes(headless::Page(page), kScreenWidth * kScreenHeight);
-    return hash.value;
+    return HashPicture(headless::Page(page));
 }
 
 // Every number the game keeps, field by field (so padding never enters the hash),

@@ -6,25 +6,20 @@
 
 #include "game/game.h"
 #include "platform/headless.h"
+#include "platform/page_hash.h"
 #include "platform/platform.h"
 
 namespace frame_hash {
 
-constexpr uint64_t kOffsetBasis = 1469598103934665603ull;
-constexpr uint64_t kPrime = 1099511628211ull;
-
-// Folds the 320x200 colour bytes of a page, row by row, into the running hash.
+// Folds the colour bytes of one of the headless backend's pages into the hash.
 inline uint64_t AddPage(uint64_t hash, int page) {
-    const uint8_t* bytes = headless::Page(page);
-    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
-        hash = (hash ^ bytes[i]) * kPrime;
-    return hash;
+    return FnvAddPage(hash, headless::Page(page));
 }
 
 // Runs frames of a started game, setting each frame's inputs first, and hashes the
 // page on display after every frame.
 inline uint64_t RunAndHashShownPages(GameState& game, int frames, void (*setInputs)(int frame)) {
-    uint64_t hash = kOffsetBasis;
+    uint64_t hash = kFnvOffsetBasis;
     for (int frame = 0; frame < frames; ++frame) {
         setInputs(frame);
         RunFrame(game);
