@@ -320,8 +320,8 @@ void HandleFrontEndKey(const SDL_Keysym& key) {
             if (!sdl.settings.classicMouse) CentreStick(sdl.stick);
             break;
         case SDLK_m:
-            sdl.settings.mute = !sdl.settings.mute;  // for a device not yet open
-            ToggleMute();
+            sdl.settings.mute = !sdl.settings.mute;
+            SetSoundMuted(sdl.settings.mute);
             break;
         case SDLK_F11:
             ToggleFullscreen();

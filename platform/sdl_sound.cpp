@@ -20,7 +20,6 @@ struct SoundDevice {
     SDL_AudioDeviceID device;  // 0 while there is no device, or while suspended
     bool available;            // opened once: commands are queued for the mixer
     bool suspended;            // closed while the game stands still
-    bool muted;
     bool verbose;
     int sampleRate;  // the mixer's, which a reopened device keeps
 };
@@ -90,7 +89,6 @@ bool OpenDevice(const SessionSettings& settings) {
 
 void OpenSound(const SessionSettings& settings) {
     if (sound.available) return;
-    sound.muted = settings.mute;
     sound.verbose = settings.verbose;
     const int saved = SetStandardErrorAside(settings.verbose);
     sound.available = OpenDevice(settings);
@@ -114,9 +112,8 @@ void QueueRotor(int16_t speed, int16_t health) {
     if (sound.available) PushSetRotor(output.queue, speed, health);
 }
 
-void ToggleMute() {
-    sound.muted = !sound.muted;
-    if (sound.available) PushSetMuted(output.queue, sound.muted);
+void SetSoundMuted(bool muted) {
+    if (sound.available) PushSetMuted(output.queue, muted);
 }
 
 // SDL keeps a paused device's thread writing silence, about 1% of a core, so a

@@ -13,7 +13,8 @@ void OpenSound(const SessionSettings& settings);
 void CloseSound();
 void QueueSound(Sound sound);
 void QueueRotor(int16_t speed, int16_t health);
-void ToggleMute();
+// The window keeps whether the sound is muted; a device opened later starts so.
+void SetSoundMuted(bool muted);
 // A paused game is silent, with its device closed, and picks up where it was on
 // resuming.
 void PauseSound(bool paused);
