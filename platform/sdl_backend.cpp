@@ -25,6 +25,7 @@
 #include "platform/sdl_gamepad.h"
 #include "platform/sdl_sound.h"
 #include "platform/virtual_stick.h"
+#include "platform/x11_errors.h"
 
 namespace {
 
@@ -480,6 +481,7 @@ void OpenWindow() {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ChooseVideoDrivers();
+    DropErrorsOfMessagesToClosedWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) FailToOpen("no display available", false);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (sdl.settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

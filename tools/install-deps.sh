@@ -3,7 +3,7 @@
 # Quick when everything is there: it asks dpkg, never apt, in that case.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
           python3 clang libclang-rt-dev time clang-format shellcheck openbox libcli11-dev
           libpng-dev x11-utils libgif-dev dpkg-dev file lintian appstream desktop-file-utils
           emscripten nodejs chromium)

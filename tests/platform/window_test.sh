@@ -163,7 +163,8 @@ wait_for_exit() {
 
 expect_silent_exit() {
     local name=$1
-    [[ $status -eq 0 ]] || fail "$name: exit status $status, expected 0"
+    [[ $status -eq 0 ]] ||
+        fail "$name: exit status $status, expected 0; standard error: $(cat "$artifacts/$name.stderr")"
     [[ ! -s $artifacts/$name.stdout ]] || fail "$name: the game wrote to standard output"
     [[ ! -s $artifacts/$name.stderr ]] || fail "$name: the game wrote to standard error: $(cat "$artifacts/$name.stderr")"
 }
