@@ -187,7 +187,10 @@ tilt_rows() {
     local rows=""
     for _ in $(seq 1 15); do
         capture || fail "tilt: no screenshot"
-        rows=$(examine "$1" tilt | sed -n 's/^tilt: ground from row \([0-9]*\) at the left edge, row \([0-9]*\) at the right edge$/\1 \2/p')
+        # A covered look fails the examination; under set -e that must not end
+        # the search.
+        rows=$(examine "$1" tilt | sed -n 's/^tilt: ground from row \([0-9]*\) at the left edge, row \([0-9]*\) at the right edge$/\1 \2/p') ||
+            true
         [[ -n $rows ]] && break
         sleep 0.1
     done
