@@ -3,11 +3,13 @@
 // (with_xvfb.sh); skipped without a display.
 #include "platform/x11_errors.h"
 
-// Xlib's macros (None, Bool, Status) clash with GoogleTest's names: it comes last.
-#include <X11/Xlib.h>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+// Xlib's macros (None, Bool, Status) clash with GoogleTest's names: it comes last.
+// clang-format off
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+// clang-format on
 
 namespace {
 
