@@ -54,6 +54,11 @@ void OnAudio(void* /*context*/, Uint8* stream, int length) {
     FillAudio(output, reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)));
 }
 
+// Why there is no sound, in one line, with --verbose only: the game plays on silently.
+void SayNoSound(bool verbose) {
+    if (verbose) std::fprintf(stderr, "rotorfire: no sound: %s\n", SDL_GetError());
+}
+
 SDL_AudioDeviceID OpenDeviceAt(int sampleRate, int allowedChanges, SDL_AudioSpec& obtained) {
     SDL_AudioSpec wanted = {};
     wanted.freq = sampleRate;
@@ -66,17 +71,13 @@ SDL_AudioDeviceID OpenDeviceAt(int sampleRate, int allowedChanges, SDL_AudioSpec
 
 bool OpenDevice(const SessionSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (settings.verbose) {
-            std::fprintf(stderr, "rotorfire: no sound: %s\n", SDL_GetError());
-        }
+        SayNoSound(settings.verbose);
         return false;
     }
     SDL_AudioSpec obtained = {};
     sound.device = OpenDeviceAt(kSampleRate, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE, obtained);
     if (sound.device == 0) {
-        if (settings.verbose) {
-            std::fprintf(stderr, "rotorfire: no sound: %s\n", SDL_GetError());
-        }
+        SayNoSound(settings.verbose);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -137,7 +138,7 @@ void PauseSound(bool paused) {
         return;
     }
     // The device went away while the game stood still: play on silently.
-    if (sound.verbose) std::fprintf(stderr, "rotorfire: no sound: %s\n", SDL_GetError());
+    SayNoSound(sound.verbose);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sound = {};
 }

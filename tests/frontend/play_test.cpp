@@ -17,14 +17,18 @@ namespace {
 
 constexpr uint32_t kFlightFrames = 40;  // frames flown before Escape ends each game
 
+// A fresh headless backend that hashes what it shows, with the stick at rest and
+// Escape ending the game after kFlightFrames frames.
+void ResetForAFlight() {
+    headless::Reset();
+    headless::HashPresentedPages();
+    headless::SetMouse(160, 120, 0);
+    headless::PressKeyAtFrame(kVkEscape, kFlightFrames);
+}
+
 class PlayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        headless::Reset();
-        headless::HashPresentedPages();
-        headless::SetMouse(160, 120, 0);
-        headless::PressKeyAtFrame(kVkEscape, kFlightFrames);
-    }
+    void SetUp() override { ResetForAFlight(); }
 };
 
 TEST_F(PlayTest, SameWorldAgainShowsTheSameFramesAsAFreshRunAndEnterAnotherWorld) {
@@ -43,18 +47,12 @@ TEST_F(PlayTest, SameWorldAgainShowsTheSameFramesAsAFreshRunAndEnterAnotherWorld
     EXPECT_FALSE(headless::GraphOpen()) << "the window closes when the player quits";
 
     // A run that starts with seed 7 shows the very frames of the second game.
-    headless::Reset();
-    headless::HashPresentedPages();
-    headless::SetMouse(160, 120, 0);
-    headless::PressKeyAtFrame(kVkEscape, kFlightFrames);
+    ResetForAFlight();
     options.once = true;
     EXPECT_EQ(PlayGames(options), 0);
     EXPECT_EQ(headless::GamesOpened(), 1);
     EXPECT_EQ(headless::GameHash(0), [] {
-        headless::Reset();
-        headless::HashPresentedPages();
-        headless::SetMouse(160, 120, 0);
-        headless::PressKeyAtFrame(kVkEscape, kFlightFrames);
+        ResetForAFlight();
         headless::QueueMenuKey(MenuKey::R);
         Options twice;
         twice.seedGiven = true;
