@@ -1,7 +1,7 @@
 // The raster routines and the scenery pass on their own.
 #include <benchmark/benchmark.h>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
 #include "tests/support/scripted_flight.h"

@@ -12,8 +12,9 @@
 // FNV-1a over the 320x200 colour bytes of a page.
 uint64_t HashPicture(const uint8_t* page);
 
-// FNV-1a over every number of the game state, field by field in a fixed order:
-// integers as little-endian bytes, reals by their bit patterns.
+// FNV-1a over the game's numbers that a checkpoint pins (game/game_numbers.h),
+// field by field in their fixed order: integers as little-endian bytes, reals by
+// their bit patterns.
 uint64_t HashGameNumbers(const GameState& game);
 
 // The checkpoint after frame `frames`: the picture on display and the numbers.

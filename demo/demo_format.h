@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/keys.h"
 
 constexpr uint16_t kDemoFormatVersion = 1;        // the newest format this code reads and writes
 constexpr uint32_t kDemoCheckpointInterval = 20;  // frames between two regular checkpoints
@@ -20,34 +20,19 @@ constexpr uint32_t kMaxDemoFrames = 1u << 22;     // about 58 hours at 20 frames
 
 constexpr int32_t kDemoMouseWidth = 640;  // window units: x is 0..639
 constexpr int32_t kDemoMouseHeight = 400;
-constexpr int32_t kDemoMouseButtonsMax = 7;  // 1 left, 2 right, 4 middle
-constexpr int kDemoKeyCount = 14;
+constexpr int32_t kDemoMouseButtonsMax = 7;   // 1 left, 2 right, 4 middle
+constexpr int kDemoKeyCount = kGameKeyCount;  // bit i of the keys is kGameKeys[i]
 constexpr uint16_t kDemoKnownKeyBits = (1u << kDemoKeyCount) - 1;
 constexpr uint8_t kDemoTypedKeysMax = 64;
-
-// The virtual key of each bit of DemoFrame::keys.
-constexpr int kDemoKeyVirtualKeys[kDemoKeyCount] = {
-    kVkEscape,        // bit 0
-    kVkReturn,        // bit 1
-    kVkH,             // bit 2
-    kVkC,             // bit 3
-    kVkS,             // bit 4
-    kVkA,             // bit 5
-    kVkUp,            // bit 6
-    kVkDown,          // bit 7
-    kVkLeft,          // bit 8
-    kVkRight,         // bit 9
-    kVkRightControl,  // bit 10
-    kVkSpace,         // bit 11
-    kVkW,             // bit 12
-    kVkE,             // bit 13
-};
+// The file format fixes the order of the bits.
+static_assert(kDemoKeyCount == 14 && kGameKeys[0].virtualKey == kVkEscape &&
+              kGameKeys[10].virtualKey == kVkRightControl && kGameKeys[13].virtualKey == kVkE);
 
 // What the game read during one frame.
 struct DemoFrame {
     int32_t mouseX, mouseY;  // window units, 0..639 and 0..399
     int32_t mouseButtons;    // 0..7
-    uint16_t keys;           // one bit per key of kDemoKeyVirtualKeys, down = 1
+    uint16_t keys;           // one bit per key of kGameKeys, down = 1
     uint8_t typedKeys;       // keys that entered the keyboard buffer, 0..64
     bool operator==(const DemoFrame&) const = default;
 };

@@ -9,8 +9,8 @@
 #include "demo/checkpoints.h"
 #include "frontend/gif_writer.h"
 #include "frontend/play.h"
-#include "game/game.h"
 #include "generated/version.h"
+#include "loop/game_loop.h"
 #include "platform/input_tape.h"
 #include "platform/platform.h"
 #include "platform/session.h"
@@ -65,24 +65,88 @@ bool Matches(const DemoCheckpoint& recorded, const DemoCheckpoint& played) {
     return recorded.pictureHash == played.pictureHash && recorded.numbersHash == played.numbersHash;
 }
 
-// The end screen, timed, with its pictures sent to the observer.
-void PlayEndScreen(const Demo& demo, const GameState& game, DemoPictureObserver observer,
-                   void* context, DemoOutcome& outcome) {
-    const uint32_t spin = demo.header.spinPasses == kNoSpinPasses ? 0 : demo.header.spinPasses;
-    SetSpinPasses(spin);
-    EndScreenWatch watch = {observer, context};
-    if (observer != nullptr) {
-        const uint64_t writes =
-            game.enemiesLeft == 0 ? uint64_t{spin + 1} * kSpinPassWrites : uint64_t{kMeltWrites};
-        const uint64_t every = writes / kEndScreenGifFrames;
-        WatchVisibleWrites(static_cast<uint32_t>(every > 0 ? every : 1), OnEndScreenWrites, &watch);
+// The game loop's hooks that play a demo back: each frame's inputs from the file,
+// each checkpoint compared, the end screen timed and watched.
+struct PlaybackMode {
+    const Demo& demo;
+    bool stopOnEscape;
+    DemoPictureObserver observer;
+    void* context;
+    DemoOutcome outcome = {};
+    size_t checkpoint = 0;
+    uint64_t frameStart = 0;
+    uint64_t endScreenStart = 0;
+    EndScreenWatch watch = {};
+
+    uint32_t Frames() const { return static_cast<uint32_t>(demo.frames.size()); }
+
+    void OutOfStepAt(uint32_t frame) {
+        outcome.outOfStep = true;
+        outcome.outOfStepFrame = frame;
     }
-    const uint64_t start = NowNanoseconds();
-    RunEndScreen(game);
-    outcome.endScreenNanoseconds = NowNanoseconds() - start;
-    WatchVisibleWrites(1, nullptr, nullptr);
-    if (observer != nullptr) observer(ShownPage(), true, context);
-}
+
+    bool BeforeFrame(GameState&, uint32_t frame) {
+        // The recorded frames are over, but the game is not: it has drifted,
+        // unless the file was cut short.
+        if (frame > Frames()) {
+            if (!demo.cutShort) OutOfStepAt(Frames());
+            return false;
+        }
+        SetNextFrameInput(ToFrameInput(demo.frames[frame - 1]));
+        frameStart = NowNanoseconds();
+        return true;
+    }
+
+    bool AfterFrame(GameState& game, uint32_t frame) {
+        outcome.frameLoopNanoseconds += NowNanoseconds() - frameStart;
+        outcome.framesPlayed = frame;
+        if (observer != nullptr) observer(ShownPage(), false, context);
+        if (stopOnEscape && StopRequested()) {
+            outcome.stopped = true;
+            return false;
+        }
+        if (game.gameOver == 1) {
+            // A game that ends before its last recorded frame has drifted.
+            if (frame < Frames()) OutOfStepAt(frame);
+            return frame == Frames() && !demo.cutShort;
+        }
+        if (frame % kDemoCheckpointInterval != 0 || frame == Frames()) return true;
+        if (checkpoint >= demo.checkpoints.size() ||
+            !Matches(demo.checkpoints[checkpoint], TakeCheckpoint(frame, game))) {
+            OutOfStepAt(frame);
+            return false;
+        }
+        ++checkpoint;
+        return true;
+    }
+
+    void BeforeEndScreen(const GameState& game) {
+        const uint32_t spin = demo.header.spinPasses == kNoSpinPasses ? 0 : demo.header.spinPasses;
+        SetSpinPasses(spin);
+        watch = {observer, context};
+        if (observer != nullptr) {
+            const uint64_t writes = game.enemiesLeft == 0 ? uint64_t{spin + 1} * kSpinPassWrites
+                                                          : uint64_t{kMeltWrites};
+            const uint64_t every = writes / kEndScreenGifFrames;
+            WatchVisibleWrites(static_cast<uint32_t>(every > 0 ? every : 1), OnEndScreenWrites,
+                               &watch);
+        }
+        endScreenStart = NowNanoseconds();
+    }
+
+    // The last checkpoint is taken once the end screen has run, so it pins that too.
+    void AfterEndScreen(const GameState& game, uint32_t frames) {
+        outcome.endScreenNanoseconds = NowNanoseconds() - endScreenStart;
+        WatchVisibleWrites(1, nullptr, nullptr);
+        if (observer != nullptr) observer(ShownPage(), true, context);
+        if (demo.checkpoints.empty() ||
+            !Matches(demo.checkpoints.back(), TakeCheckpoint(frames, game))) {
+            OutOfStepAt(frames);
+        }
+    }
+
+    bool FinishOnQuit() const { return false; }
+};
 
 }  // namespace
 
@@ -97,100 +161,56 @@ std::string OutOfStepLine(const Demo& demo, uint32_t frame) {
 DemoOutcome RunDemo(const Demo& demo, bool stopOnEscape, DemoPictureObserver observer,
                     void* context) {
     static GameState game;
-    DemoOutcome outcome = {};
+    PlaybackMode mode{
+        .demo = demo, .stopOnEscape = stopOnEscape, .observer = observer, .context = context};
     UseSeed(demo.header.seed);
     SetTapeMode(TapeMode::Play);
-    InitGame(game);
-    if (stopOnEscape) StopRequested();  // an Escape from before the demo does not count
-    size_t checkpoint = 0;
-    const auto frames = static_cast<uint32_t>(demo.frames.size());
-    for (uint32_t n = 1; n <= frames; ++n) {
-        SetNextFrameInput(ToFrameInput(demo.frames[n - 1]));
-        const uint64_t start = NowNanoseconds();
-        RunFrame(game);
-        outcome.frameLoopNanoseconds += NowNanoseconds() - start;
-        outcome.framesPlayed = n;
-        if (observer != nullptr) observer(ShownPage(), false, context);
-        if (stopOnEscape && StopRequested()) {
-            outcome.stopped = true;
-            break;
-        }
-        // A game that ends before its last recorded frame has drifted.
-        if (game.gameOver == 1 && n < frames) {
-            outcome.outOfStep = true;
-            outcome.outOfStepFrame = n;
-            break;
-        }
-        if (n % kDemoCheckpointInterval != 0 || n == frames) continue;
-        if (checkpoint >= demo.checkpoints.size() ||
-            !Matches(demo.checkpoints[checkpoint], TakeCheckpoint(n, game))) {
-            outcome.outOfStep = true;
-            outcome.outOfStepFrame = n;
-            break;
-        }
-        ++checkpoint;
-    }
-    const bool complete = !outcome.outOfStep && !outcome.stopped && !demo.cutShort;
-    if (complete) {
-        // The last checkpoint is taken once the end screen has run, so it pins that too.
-        if (game.gameOver == 0) {
-            outcome.outOfStep = true;
-            outcome.outOfStepFrame = frames;
-        } else {
-            PlayEndScreen(demo, game, observer, context, outcome);
-            if (demo.checkpoints.empty() ||
-                !Matches(demo.checkpoints.back(), TakeCheckpoint(frames, game))) {
-                outcome.outOfStep = true;
-                outcome.outOfStepFrame = frames;
-            }
-        }
-    }
-    outcome.finalPictureHash = HashPicture(ShownPage());
+    const GameRun run = RunGameLoop(game, mode);
+    if (run.quit && !run.ended) mode.outcome.stopped = true;
+    mode.outcome.finalPictureHash = HashPicture(ShownPage());
     SetTapeMode(TapeMode::Off);
-    return outcome;
+    return mode.outcome;
 }
 
-RecordOutcome RecordGame(GameState& game, DemoWriter& writer, FrameHook beforeFrame,
-                         void* context) {
-    RecordOutcome outcome = {.frames = 0, .recording = true};
-    SetTapeMode(TapeMode::Record);
-    do {
-        if (beforeFrame != nullptr) beforeFrame(game, outcome.frames + 1, context);
-        RunFrame(game);
-        ++outcome.frames;
-        if (!outcome.recording) continue;
-        outcome.recording = AppendDemoFrame(writer, ToDemoFrame(TakeRecordedFrame()), NowMs());
-        if (outcome.recording && game.gameOver == 0 &&
-            outcome.frames % kDemoCheckpointInterval == 0) {
-            outcome.recording =
-                AppendDemoCheckpoint(writer, TakeCheckpoint(outcome.frames, game), NowMs());
-        }
-        if (!outcome.recording) {
-            std::fprintf(stderr, "rotorfire: %s; the flight goes on unrecorded\n",
-                         writer.error.message);
-            AbandonDemoWriter(writer);
-        }
-    } while (game.gameOver == 0);
-    if (beforeFrame != nullptr) beforeFrame(game, 0, context);
-    RunEndScreen(game);
-    const uint32_t spin = game.enemiesLeft == 0 ? RecordedSpinPasses() : kNoSpinPasses;
-    SetTapeMode(TapeMode::Off);
-    if (outcome.recording &&
-        !FinishDemoWriter(writer, TakeCheckpoint(outcome.frames, game), spin)) {
-        std::fprintf(stderr, "rotorfire: %s\n", writer.error.message);
-        outcome.recording = false;
-    }
-    return outcome;
-}
-
-bool OpenRecording(DemoWriter& writer, const std::string& path, bool force) {
+bool RecordingMode::BeforeFrame(GameState&, uint32_t frame) {
+    if (frame != 1) return true;
     DemoHeader header = {};
     header.seed = SeedInUse();
     header.gameVersionMajor = static_cast<uint16_t>(kVersionMajor);
     header.gameVersionMinor = static_cast<uint16_t>(kVersionMinor);
-    if (OpenDemoWriter(writer, path, header, force, NowMs())) return true;
-    std::fprintf(stderr, "rotorfire: %s\n", writer.error.message);
-    return false;
+    if (!OpenDemoWriter(*writer, path, header, force, NowMs())) {
+        std::fprintf(stderr, "rotorfire: %s\n", writer->error.message);
+        return false;
+    }
+    opened = recording = true;
+    SetTapeMode(TapeMode::Record);
+    return true;
+}
+
+bool RecordingMode::AfterFrame(GameState& game, uint32_t frame) {
+    if (!recording) return true;
+    recording = AppendDemoFrame(*writer, ToDemoFrame(TakeRecordedFrame()), NowMs());
+    if (recording && game.gameOver == 0 && frame % kDemoCheckpointInterval == 0) {
+        recording = AppendDemoCheckpoint(*writer, TakeCheckpoint(frame, game), NowMs());
+    }
+    if (!recording) {
+        std::fprintf(stderr, "rotorfire: %s; the flight goes on unrecorded\n",
+                     writer->error.message);
+        AbandonDemoWriter(*writer);
+    }
+    return true;
+}
+
+void RecordingMode::AfterEndScreen(const GameState& game, uint32_t frames) {
+    const uint32_t spin = game.enemiesLeft == 0 ? RecordedSpinPasses() : kNoSpinPasses;
+    SetTapeMode(TapeMode::Off);
+    if (!recording) return;
+    if (!FinishDemoWriter(*writer, TakeCheckpoint(frames, game), spin)) {
+        std::fprintf(stderr, "rotorfire: %s\n", writer->error.message);
+        recording = false;
+        return;
+    }
+    finished = true;
 }
 
 int RecordDemo(const Options& options) {
@@ -201,18 +221,15 @@ int RecordDemo(const Options& options) {
         return 2;
     }
     ConfigureSession(SettingsFrom(options));
+    if (!OpenDisplayOrSay()) return 1;
     if (options.seedGiven) UseSeed(options.seed);
     static GameState game;
     static DemoWriter writer;
-    InitGame(game);
+    RecordingMode mode{.writer = &writer, .path = options.recordPath, .force = options.force};
+    RunGameLoop(game, mode);
     if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
-    if (!OpenRecording(writer, options.recordPath, options.force)) {
-        CloseGraph();
-        return 2;
-    }
-    const RecordOutcome outcome = RecordGame(game, writer, nullptr, nullptr);
     CloseGraph();
-    return outcome.recording ? 0 : 2;
+    return mode.finished ? 0 : 2;
 }
 
 namespace {
@@ -230,6 +247,7 @@ int PlayDemo(const Options& options) {
     static Demo demo;
     if (!LoadDemo(options.playPath, demo)) return 2;
     ConfigureSession(SettingsFrom(options));
+    if (!OpenDisplayOrSay()) return 1;
     const DemoOutcome outcome = RunDemo(demo, true, nullptr, nullptr);
     CloseGraph();
     if (ReportedOutOfStep(demo, outcome)) return 3;
@@ -242,6 +260,7 @@ int TimeDemo(const Options& options) {
     SessionSettings settings = SettingsFrom(options);
     settings.windowless = true;
     ConfigureSession(settings);
+    if (!OpenDisplayOrSay()) return 1;
     const DemoOutcome outcome = RunDemo(demo, false, nullptr, nullptr);
     CloseGraph();
     if (ReportedOutOfStep(demo, outcome)) return 3;
@@ -274,6 +293,7 @@ int ExportDemoGif(const Options& options) {
     SessionSettings settings = SettingsFrom(options);
     settings.windowless = true;
     ConfigureSession(settings);
+    if (!OpenDisplayOrSay()) return 1;
     const DemoOutcome outcome = RunDemo(demo, false, AddToGif, &gif);
     CloseGraph();
     const bool closed = CloseGif(gif);

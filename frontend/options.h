@@ -25,6 +25,8 @@ struct Options {
     std::string timedemoPath;  // --timedemo FILE
     std::string gifPath;       // --gif OUT.gif, with --play
     int32_t gifScale = 1;
+    // Not an option: the browser's entry clears it, as a page cannot close itself.
+    bool offerQuit = true;
 };
 
 enum class ParseOutcome { Run, ShowHelp, ShowVersion, Error };

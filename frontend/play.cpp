@@ -1,11 +1,11 @@
 #include "frontend/play.h"
 
 #include <cstdio>
+#include <string>
 
 #include "frontend/summary.h"
-#include "game/game.h"
+#include "loop/game_loop.h"
 #include "platform/platform.h"
-#include "platform/session.h"
 
 SessionSettings SettingsFrom(const Options& options) {
     SessionSettings settings;
@@ -28,37 +28,44 @@ SessionSettings SettingsFrom(const Options& options) {
     return settings;
 }
 
-void FlyOneGame(GameState& game, uint32_t& frames, int16_t& healthBeforeLastFrame) {
-    InitGame(game);
-    frames = 0;
-    do {
-        healthBeforeLastFrame = game.health;
-        RunFrame(game);
-        ++frames;
-    } while (game.gameOver == 0);
-    SetEndScreenRunning(true);
-    RunEndScreen(game);
-    SetEndScreenRunning(false);
+bool OpenDisplayOrSay() {
+    std::string error;
+    if (OpenDisplay(error)) return true;
+    std::fprintf(stderr, "rotorfire: %s\n", error.c_str());
+    return false;
 }
+
+namespace {
+
+// The summary's choice; a page, which cannot close itself, offers no quitting.
+MenuChoice ChooseOnSummary(bool offerQuit) {
+    for (;;) {
+        const MenuChoice choice = WaitForMenuChoice();
+        if (choice != MenuChoice::Quit || offerQuit || QuitRequested()) return choice;
+    }
+}
+
+}  // namespace
 
 int PlayGames(const Options& options) {
     ConfigureSession(SettingsFrom(options));
+    if (!OpenDisplayOrSay()) return 1;
     if (options.seedGiven) UseSeed(options.seed);
     static GameState game;
     static Overlay summary;
+    PlainFlight flight;
     for (;;) {
-        uint32_t frames = 0;
-        int16_t healthBefore = 0;
-        FlyOneGame(game, frames, healthBefore);
+        const GameRun run = RunGameLoop(game, flight);
         if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
-        if (options.once) break;
-        BuildSummaryOverlay(summary, RecordFlight(game, healthBefore, SeedInUse(), frames));
+        if (options.once || run.quit) break;
+        BuildSummaryOverlay(summary, RecordFlight(game, SeedInUse(), run.frames),
+                            options.offerQuit);
         ShowOverlay(&summary);
-        const MenuKey key = WaitForMenuKey();
+        const MenuChoice choice = ChooseOnSummary(options.offerQuit);
         ShowOverlay(nullptr);
-        if (key == MenuKey::Escape) break;
+        if (choice == MenuChoice::Quit) break;
         // Enter flies a new world; R the same one again, exactly as it was.
-        if (key == MenuKey::R) {
+        if (choice == MenuChoice::FlySameWorld) {
             UseSeed(SeedInUse());
         } else {
             UseClockSeed();

@@ -1,17 +1,17 @@
 // Playing: games in one window, one after another, each followed by its end
-// screen and the summary, until the player quits. Called by main.
+// screen and the summary, until the player quits. Called by main and by the
+// browser's entry.
 #pragma once
 
 #include "frontend/options.h"
-#include "game/game_state.h"
 #include "platform/session.h"
 
 // The window's settings that the options ask for.
 SessionSettings SettingsFrom(const Options& options);
 
-// Plays until the player quits; returns the exit status.
-int PlayGames(const Options& options);
+// Opens the display; false, with one line on standard error, when it cannot be
+// opened (the program then exits with status 1).
+bool OpenDisplayOrSay();
 
-// Runs one game from a fresh state to its end screen; counts the frames and
-// keeps the health the last frame's survival check judged.
-void FlyOneGame(GameState& game, uint32_t& frames, int16_t& healthBeforeLastFrame);
+// Opens the display and plays until the player quits; returns the exit status.
+int PlayGames(const Options& options);

@@ -9,15 +9,16 @@ namespace {
 
 constexpr uint32_t kFramesPerSecond = 20;
 
-const char* ReasonText(EndReason reason) {
-    switch (reason) {
-        case EndReason::AllDestroyed:
+const char* EndingText(GameEnding ending) {
+    switch (ending) {
+        case GameEnding::AllDestroyed:
             return "TOTI INAMICII DISTRUSI";
-        case EndReason::ShotDown:
+        case GameEnding::ShotDown:
             return "AI FOST DOBORAT";
-        case EndReason::Crashed:
+        case GameEnding::Crashed:
             return "TE-AI PRABUSIT";
-        case EndReason::Quit:
+        case GameEnding::Left:
+        case GameEnding::None:
         default:
             return "AI PARASIT LUPTA";
     }
@@ -25,17 +26,7 @@ const char* ReasonText(EndReason reason) {
 
 }  // namespace
 
-// The survival check sets the altitude of a crash to exactly 1 and ends the game
-// only without god mode; the health it judged is the one before the frame.
-EndReason JudgeEnd(const GameState& game, int16_t healthBeforeLastFrame) {
-    if (game.enemiesLeft == 0) return EndReason::AllDestroyed;
-    if (game.godMode == 0 && healthBeforeLastFrame < 1) return EndReason::ShotDown;
-    if (game.godMode == 0 && game.altitude == 1.0) return EndReason::Crashed;
-    return EndReason::Quit;
-}
-
-FlightRecord RecordFlight(const GameState& game, int16_t healthBeforeLastFrame, uint32_t seed,
-                          uint32_t frames) {
+FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames) {
     // The score on screen is worked out only while the status line shows; a copy
     // gives the final one without touching the game.
     static GameState scored;
@@ -43,7 +34,7 @@ FlightRecord RecordFlight(const GameState& game, int16_t healthBeforeLastFrame, 
     ComputeScore(scored);
     return {.seed = seed,
             .frames = frames,
-            .reason = JudgeEnd(game, healthBeforeLastFrame),
+            .ending = game.ending,
             .score = scored.score,
             .enemiesDestroyed = kEnemyCount - game.enemiesLeft};
 }
@@ -53,11 +44,11 @@ void FormatFlightTime(uint32_t frames, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "%u:%02u", seconds / 60, seconds % 60);
 }
 
-void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record) {
+void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record, bool offerQuit) {
     ClearOverlay(overlay, true);
     OverlayBox(overlay, 24, 36, 295, 167, Black);
     char line[64];
-    OverlayText(overlay, 160, 48, ReasonText(record.reason), Yellow);
+    OverlayText(overlay, 160, 48, EndingText(record.ending), Yellow);
     std::snprintf(line, sizeof(line), "SCOR: %d", record.score);
     OverlayText(overlay, 160, 68, line, White);
     std::snprintf(line, sizeof(line), "INAMICI DISTRUSI: %d DIN %d", record.enemiesDestroyed,
@@ -69,7 +60,12 @@ void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record) {
     OverlayText(overlay, 160, 92, line, White);
     std::snprintf(line, sizeof(line), "LUMEA: %u", record.seed);
     OverlayText(overlay, 160, 104, line, White);
-    OverlayText(overlay, 160, 128, "ENTER: inca un zbor", LightGreen);
-    OverlayText(overlay, 160, 140, "R: aceeasi lume", LightGreen);
-    OverlayText(overlay, 160, 152, "ESC: iesire", LightGreen);
+    if (offerQuit) {
+        OverlayText(overlay, 160, 128, "ENTER: inca un zbor", LightGreen);
+        OverlayText(overlay, 160, 140, "R: aceeasi lume", LightGreen);
+        OverlayText(overlay, 160, 152, "ESC: iesire", LightGreen);
+    } else {
+        OverlayText(overlay, 160, 133, "ENTER: inca un zbor", LightGreen);
+        OverlayText(overlay, 160, 146, "R: aceeasi lume", LightGreen);
+    }
 }

@@ -8,26 +8,20 @@
 #include "game/game_state.h"
 #include "platform/overlay.h"
 
-enum class EndReason { Quit, Crashed, ShotDown, AllDestroyed };
-
 struct FlightRecord {
     uint32_t seed;
     uint32_t frames;  // frames flown, 20 a second
-    EndReason reason;
+    GameEnding ending;
     int16_t score;
     int enemiesDestroyed;
 };
 
-// How the game that just ended ended. healthBeforeLastFrame is the health the
-// last frame's survival check saw (nothing changes it before that check).
-EndReason JudgeEnd(const GameState& game, int16_t healthBeforeLastFrame);
-
 // The record of a finished game, its score worked out as the status line does.
-FlightRecord RecordFlight(const GameState& game, int16_t healthBeforeLastFrame, uint32_t seed,
-                          uint32_t frames);
+FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames);
 
-// The summary's text lines over the dimmed last picture.
-void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record);
+// The summary's text lines over the dimmed last picture. Without offerQuit (a
+// page, which cannot close itself) there is no line for Escape.
+void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record, bool offerQuit);
 
 // "M:SS" of a number of frames at 20 a second.
 void FormatFlightTime(uint32_t frames, char* out, int size);

@@ -42,7 +42,10 @@ void PollArrows(GameState& game) {
 // frames flips back. Kept (docs/BEHAVIOUR.md); the window backend reports a
 // press of these keys in one frame only.
 void PollKeys(GameState& game) {
-    if (IsDown(kVkEscape)) game.gameOver = 1;
+    if (IsDown(kVkEscape)) {
+        game.gameOver = 1;
+        NoteEnding(game, GameEnding::Left);
+    }
     if (IsDown(kVkReturn)) Toggle(game.godMode);
     if (IsDown(kVkH)) Toggle(game.showMap);
     if (IsDown(kVkC)) Toggle(game.showCockpit);

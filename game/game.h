@@ -1,23 +1,8 @@
-// Start-up, the frame loop, the controls and the flight model. The frame's
-// steps are numbered as RunFrame (game/frame_loop.cpp) calls them.
+// The controls, the flight model, the survival check and the end of a frame. The
+// frame's steps are numbered as RunFrame (frame/frame_loop.cpp) calls them.
 #pragma once
 
 #include "game/game_state.h"
-
-// Fills the state, seeds the random numbers, generates the world and opens the
-// screen. Called once per game, before the first frame.
-void InitGame(GameState& game);
-
-// Runs frames until one ends with gameOver set, then the end screen and CloseGraph.
-// Called once by main.
-void RunGame(GameState& game);
-
-// One frame, steps 1 to 20. Called by RunGame; tests, demos and benchmarks drive it directly.
-void RunFrame(GameState& game);
-
-// After the last frame: the victory spin when no enemy is left, else the melt.
-// Called by RunGame, and by the front end, which keeps the screen open afterwards.
-void RunEndScreen(const GameState& game);
 
 // Frame steps 1 to 3: mouse poll, the fourteen keys, fire requests.
 void PollControls(GameState& game);
@@ -42,6 +27,9 @@ void UpdateCompassText(GameState& game);
 
 // Frame step 16: the game is over once no enemy is left.
 void EndIfNoEnemyLeft(GameState& game);
+
+// Records how the game ends, where the end is decided (steps 1 to 3, 11 and 16).
+void NoteEnding(GameState& game, GameEnding ending);
 
 // Frame step 20: pause, flip the pages, clear the new drawing page.
 void EndFrame(GameState& game);

@@ -35,6 +35,10 @@ struct EnemyCraft {
     int16_t stride;     // amplitude of the per-frame step, world units
 };
 
+// How a game ended, from the lightest to the weightiest: two endings in one frame
+// keep the weightier (NoteEnding).
+enum class GameEnding : uint8_t { None = 0, Left = 1, Crashed = 2, ShotDown = 3, AllDestroyed = 4 };
+
 struct FlightState {
     double heading = 180.0;  // degrees, 0 to 359 after every flight update
     double posX = 5000.0;    // world units, whole numbers
@@ -77,6 +81,7 @@ struct GameState : FlightState {
     uint8_t showCockpit = 1;
     uint8_t showMap = 0;
     uint8_t gameOver = 0;
+    GameEnding ending = GameEnding::None;  // set with gameOver; the game never reads it
 
     // Display.
     int16_t shownPage = 0;

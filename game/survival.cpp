@@ -18,6 +18,7 @@ void CheckSurvival(GameState& game) {
             game.health = kFullHealth;
         } else {
             game.gameOver = 1;
+            NoteEnding(game, GameEnding::ShotDown);
         }
     }
     if (game.altitude < 1) {
@@ -27,6 +28,7 @@ void CheckSurvival(GameState& game) {
             game.altitude = kStartAltitude;
         } else {
             game.gameOver = 1;
+            NoteEnding(game, GameEnding::Crashed);
         }
     }
 }

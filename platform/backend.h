@@ -1,29 +1,45 @@
-// The seam between the platform core and its backends. Private to platform/.
+// The seam between the platform core and its backends (the window's, the
+// browser's and the headless one). A backend translates its native events into
+// the input layer's calls (input.h), presents pictures and keeps time. Private to
+// platform/.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "platform/overlay.h"
 #include "platform/session.h"
+#include "sound/sounds.h"
 
 namespace backend {
-void Configure(const SessionSettings& settings);  // before the first Open
-void Open();   // InitGraph: open the screen (or exit with a message); again for the next game
-void Close();  // CloseGraph
+// Called by the core.
+void Configure();  // the settings changed (Settings()), before the display opens
+bool OpenDisplay(std::string& error);                // OpenDisplay
+bool SeedAskedByHost(uint32_t& seed);                // SeedAskedByHost
+void Open();                                         // InitGraph: a game starts
+void Close();                                        // CloseGraph
 void Present(const uint8_t* visualPage);             // SetVisualPage: show the page now
 void VisiblePageWritten(const uint8_t* visualPage);  // the shown page changed; refresh soon
 void EndScreenRunning(bool running);                 // SetEndScreenRunning
-bool KeyDown(int virtualKey);
-void MouseState(int32_t& x, int32_t& y, int32_t& buttons);
-bool KeyPressed();
-void FlushKeyBuffer();
-uint32_t TypedKeyCount();  // keys that ever entered the keyboard buffer, for the input tape
-bool StopRequested();      // Escape was pressed since the last call
-void Delay(uint32_t milliseconds);  // also where a paused game stands still
-uint32_t TickCount();               // milliseconds, the seed of Randomize
-void ShowOverlay(const Overlay* overlay);
+void PumpAtMousePoll();  // the frame's mouse poll: events up to now reach the input layer
+void PumpAtKeyPoll();    // KeyPressed
+void PumpAtFlush();      // FlushKeyBuffer: keys already typed are emptied too
+void Delay(uint32_t milliseconds);         // the frame's pause; ends early on a request to quit
+void WaitForInput(uint32_t milliseconds);  // sleeps until an event arrives or the time is up
+uint64_t NowMs();                          // a monotonic clock
+uint32_t TickCount();                      // milliseconds, the seed of Randomize
+void PictureChanged();                     // what is composed over the page changed: redraw
+void StopShowing();                        // StopShowing
+void SoundIdle(bool idle);                 // the summary's sound has rung out: the device may rest
 void PlaySound(Sound sound);
 void SetRotorSound(int16_t speed, int16_t health);
-MenuKey WaitForMenuKey();
+
+// Called by the input layer.
+void PauseChanged(bool paused);
+void MuteChanged(bool muted);
+void ToggleFullscreen();
+void SaveScreenshot();
+void PointerCaptureMayChange();  // the screen, the pause or the focus changed
 }  // namespace backend
 
 namespace core {
@@ -31,4 +47,10 @@ const uint8_t* PageBytes(int page);
 int ActivePage();
 int VisualPage();
 void ResetPages();
+// The overlay over the picture: the pause notice while paused, else the front
+// end's, or nullptr.
+const Overlay* OverlayOnDisplay();
+const Overlay* FrontOverlay();
+// Back to showing, with no overlay: as at the program's start.
+void ResetSession();
 }  // namespace core

@@ -5,7 +5,9 @@
 
 #include "platform/backend.h"
 #include "platform/font8x8.h"
+#include "platform/input.h"
 #include "platform/input_tape.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 
@@ -40,13 +42,17 @@ struct Tape {
 };
 Tape tape = {};
 
-// The bit of a control-map key in FrameInput::keys, or -1.
-int TapeBit(int virtualKey) {
-    for (int i = 0; i < kTapeKeyCount; ++i) {
-        if (kTapeKeys[i] == virtualKey) return i;
-    }
-    return -1;
-}
+struct Session {
+    SessionSettings settings;
+    bool showing = true;  // false once the player asked to quit
+    const Overlay* frontOverlay;
+    Overlay pauseOverlay;
+    bool pauseOverlayBuilt;
+};
+Session session = {};
+
+constexpr uint32_t kPausedWaitMs = 250;  // a paused game wakes this often when nothing happens
+constexpr uint64_t kSoundTailMs = 2000;  // the summary lets the end screen's sound ring out
 
 bool OnScreen(int32_t x, int32_t y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
@@ -66,7 +72,7 @@ WriteWatch watch = {};
 
 // Writes on the page on display must reach the window even without a flip.
 void NoteWrite() {
-    if (screen.activePage == screen.visualPage) {
+    if (screen.activePage == screen.visualPage && session.showing) {
         backend::VisiblePageWritten(screen.pages[screen.visualPage]);
         if (watch.onWrites != nullptr && ++watch.writes >= watch.everyWrites) {
             watch.writes = 0;
@@ -155,16 +161,37 @@ void ResetPages() {
     std::memset(&screen, 0, sizeof(screen));
     screen.colour = 15;
 }
+const Overlay* OverlayOnDisplay() {
+    if (input::Paused()) {
+        if (!session.pauseOverlayBuilt) {
+            BuildPauseOverlay(session.pauseOverlay);
+            session.pauseOverlayBuilt = true;
+        }
+        return &session.pauseOverlay;
+    }
+    return session.frontOverlay;
+}
+const Overlay* FrontOverlay() {
+    return session.frontOverlay;
+}
+void ResetSession() {
+    session.showing = true;
+    session.frontOverlay = nullptr;
+}
 }  // namespace core
 
 const PaletteEntry& PaletteColour(uint8_t index) {
     return palette.entries[index];
 }
 
+// The window itself is opened by the front end before the first game
+// (OpenDisplay); a game only starts on it.
 void InitGraph(int16_t, int16_t, std::string_view) {
     core::ResetPages();
+    session.frontOverlay = nullptr;
+    input::StartGame();
     backend::Open();
-    backend::Present(screen.pages[screen.visualPage]);
+    if (session.showing) backend::Present(screen.pages[screen.visualPage]);
 }
 
 void SetActivePage(int16_t page) {
@@ -174,7 +201,7 @@ void SetActivePage(int16_t page) {
 void SetVisualPage(int16_t page) {
     if (page < 0 || page >= kPageCount) return;
     screen.visualPage = page;
-    backend::Present(screen.pages[page]);
+    if (session.showing) backend::Present(screen.pages[page]);
 }
 
 void ClearDevice() {
@@ -279,12 +306,12 @@ void OutTextXY(int32_t x, int32_t y, std::string_view text) {
 }
 
 int16_t GetAsyncKeyState(int virtualKey) {
-    const int bit = TapeBit(virtualKey);
+    const int bit = GameKeyIndex(virtualKey);
     bool down = false;
     if (tape.mode == TapeMode::Play) {
         down = bit >= 0 && (tape.frame.keys & (1u << bit)) != 0;
     } else {
-        down = backend::KeyDown(virtualKey);
+        down = input::GameKeyDown(virtualKey);
         if (tape.mode == TapeMode::Record && down && bit >= 0) {
             tape.frame.keys = static_cast<uint16_t>(tape.frame.keys | (1u << bit));
         }
@@ -295,7 +322,8 @@ int16_t GetAsyncKeyState(int virtualKey) {
 // The window keeps answering while a demo plays: the devices are still polled,
 // their reads set aside.
 void GetMouseState(int32_t& x, int32_t& y, int32_t& buttons) {
-    backend::MouseState(x, y, buttons);
+    backend::PumpAtMousePoll();
+    input::MouseState(x, y, buttons);
     if (tape.mode == TapeMode::Play) {
         x = tape.frame.mouseX;
         y = tape.frame.mouseY;
@@ -308,7 +336,8 @@ void GetMouseState(int32_t& x, int32_t& y, int32_t& buttons) {
 }
 
 bool KeyPressed() {
-    const bool pressed = backend::KeyPressed();
+    backend::PumpAtKeyPoll();
+    const bool pressed = input::KeyPressed();
     if (tape.mode == TapeMode::Play) {
         if (tape.spinPassesLeft == 0) return true;
         --tape.spinPassesLeft;
@@ -323,12 +352,15 @@ bool KeyPressed() {
     }
     return pressed;
 }
+
+// Keys already typed are emptied too.
 void FlushKeyBuffer() {
-    backend::FlushKeyBuffer();
+    backend::PumpAtFlush();
+    input::FlushKeyBuffer();
 }
 
 void Delay(uint32_t milliseconds) {
-    backend::Delay(milliseconds);
+    if (session.showing) backend::Delay(milliseconds);
 }
 
 void Randomize() {
@@ -343,7 +375,25 @@ int32_t Random(int32_t range) {
 }
 
 void ConfigureSession(const SessionSettings& settings) {
-    backend::Configure(settings);
+    session.settings = settings;
+    backend::Configure();
+}
+
+const SessionSettings& Settings() {
+    return session.settings;
+}
+
+void SetMuted(bool muted) {
+    session.settings.mute = muted;
+    backend::MuteChanged(muted);
+}
+
+bool OpenDisplay(std::string& error) {
+    return backend::OpenDisplay(error);
+}
+
+bool SeedAskedByHost(uint32_t& seed) {
+    return backend::SeedAskedByHost(seed);
 }
 
 void UseSeed(uint32_t seed) {
@@ -364,26 +414,57 @@ const uint8_t* ShownPage() {
 }
 
 void ShowOverlay(const Overlay* overlay) {
-    backend::ShowOverlay(overlay);
+    session.frontOverlay = overlay;
+    backend::PictureChanged();
 }
 
 void PlaySound(Sound sound) {
-    backend::PlaySound(sound);
+    if (session.showing) backend::PlaySound(sound);
 }
 
 void SetRotorSound(int16_t speed, int16_t health) {
-    backend::SetRotorSound(speed, health);
+    if (session.showing) backend::SetRotorSound(speed, health);
 }
 
-MenuKey WaitForMenuKey() {
-    return backend::WaitForMenuKey();
+void WaitWhilePaused() {
+    while (input::Paused() && !input::QuitRequested())
+        backend::WaitForInput(kPausedWaitMs);
+}
+
+bool QuitRequested() {
+    return input::QuitRequested();
+}
+
+void StopShowing() {
+    if (!session.showing) return;
+    session.showing = false;
+    backend::StopShowing();
 }
 
 bool StopRequested() {
-    return backend::StopRequested();
+    return input::TakeStopRequest();
+}
+
+MenuChoice WaitForMenuChoice() {
+    input::SetScreen(input::Screen::Summary);
+    // The end screen's sound rings out, then the device rests until the next game.
+    const uint64_t quietAt = backend::NowMs() + kSoundTailMs;
+    bool quiet = false;
+    MenuChoice choice = input::TakeMenuChoice();
+    while (choice == MenuChoice::None && !input::QuitRequested()) {
+        if (!quiet && backend::NowMs() >= quietAt) {
+            backend::SoundIdle(true);
+            quiet = true;
+        }
+        backend::WaitForInput(quiet ? kPausedWaitMs : kSoundTailMs / 4);
+        choice = input::TakeMenuChoice();
+    }
+    if (quiet) backend::SoundIdle(false);
+    return choice == MenuChoice::None ? MenuChoice::Quit : choice;
 }
 
 void SetEndScreenRunning(bool running) {
+    input::SetScreen(running ? input::Screen::EndScreen : input::Screen::Flight);
     backend::EndScreenRunning(running);
 }
 
@@ -394,7 +475,7 @@ void WatchVisibleWrites(uint32_t everyWrites, VisibleWritesObserver onWrites, vo
 void SetTapeMode(TapeMode mode) {
     tape = {};
     tape.mode = mode;
-    tape.typedBefore = backend::TypedKeyCount();
+    tape.typedBefore = input::TypedKeyCount();
 }
 
 TapeMode CurrentTapeMode() {
@@ -403,7 +484,7 @@ TapeMode CurrentTapeMode() {
 
 FrameInput TakeRecordedFrame() {
     FrameInput taken = tape.frame;
-    const uint32_t typed = backend::TypedKeyCount();
+    const uint32_t typed = input::TypedKeyCount();
     const uint32_t during = typed - tape.typedBefore;
     taken.typedKeys = static_cast<uint8_t>(during > 64 ? 64 : during);
     tape.typedBefore = typed;

@@ -8,20 +8,12 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
-
-// The fourteen keys of the control map in the order the game polls them; bit i
-// of FrameInput::keys is kTapeKeys[i].
-constexpr int kTapeKeyCount = 14;
-constexpr int kTapeKeys[kTapeKeyCount] = {
-    kVkEscape, kVkReturn,       kVkH,     kVkC, kVkS, kVkA, kVkUp, kVkDown, kVkLeft,
-    kVkRight,  kVkRightControl, kVkSpace, kVkW, kVkE,
-};
+#include "platform/keys.h"
 
 // What the game read in one frame.
 struct FrameInput {
     int32_t mouseX, mouseY, mouseButtons;
-    uint16_t keys;      // bit i: kTapeKeys[i] was reported down
+    uint16_t keys;      // bit i: kGameKeys[i] was reported down
     uint8_t typedKeys;  // keys that entered the keyboard buffer during the frame
 };
 

@@ -1,10 +1,11 @@
 // Services for the program's modes (play, record, play back, export): the
-// window's settings, the seed, the picture on display, overlays and the menu
-// keys of the summary. The game's steps never call these; they see only
-// platform.h.
+// settings, the display, the seed, the picture on display, overlays, the pause
+// between frames, the summary's choice and the player's request to quit. The
+// game's steps never call these; they see only platform.h.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/overlay.h"
 
@@ -17,13 +18,25 @@ struct SessionSettings {
     bool classicKeys = false;   // every key reported as it is, toggles too
     bool classicMouse = false;  // the desktop pointer's position is the stick
     bool verbose = false;       // one line on standard error for what is worth knowing
-    bool mute = false;          // the sound starts off (M toggles it)
+    bool mute = false;          // the sound is off (M toggles it)
     bool gamepads = true;       // game controllers and joysticks steer and fire too
     int32_t volume = 100;       // percent
 };
 
-// Called once, before the first InitGraph.
+// The settings of this run: their one home. Configured before the display opens;
+// the player changes some of them while playing (mute).
 void ConfigureSession(const SessionSettings& settings);
+const SessionSettings& Settings();
+// Mutes or unmutes the sound (the M key does too).
+void SetMuted(bool muted);
+
+// Opens the window (nothing for a windowless session), once, before the first
+// game. False, with one line's reason in error, when it cannot be opened.
+bool OpenDisplay(std::string& error);
+
+// Whether the host asks for a world (the browser page's address, ?seed=N), and
+// which; the window's command line says it instead.
+bool SeedAskedByHost(uint32_t& seed);
 
 // The next Randomize seeds from this number instead of the clock.
 void UseSeed(uint32_t seed);
@@ -39,15 +52,27 @@ const uint8_t* ShownPage();
 // overlay must stay valid while shown.
 void ShowOverlay(const Overlay* overlay);
 
+// Between two frames: while the player has the game paused, waits (the window
+// answering), until resumed or asked to quit.
+void WaitWhilePaused();
+
+// Whether the player asked to close the window. The game loop acts on it after
+// the frame in progress.
+bool QuitRequested();
+
+// After a request to quit: nothing more is shown or heard, and the frames and
+// the end screen that finish a recording run at once.
+void StopShowing();
+
 // Whether the player pressed Escape since the last call: a demo being shown stops.
 bool StopRequested();
 
-// The keys of the summary after a game.
-enum class MenuKey { Enter, R, Escape };
+// The summary's choices after a game.
+enum class MenuChoice { None, FlyNewWorld, FlySameWorld, Quit };
 
-// Waits for Enter, R or Escape, keeping the window answering meanwhile; closing
-// the window ends the program.
-MenuKey WaitForMenuKey();
+// Waits for the player's choice on the summary (the window answering meanwhile).
+// A request to quit is Quit.
+MenuChoice WaitForMenuChoice();
 
 // The front end says when an end screen starts and stops drawing on the page on
 // display. A backend that must hand control back to its host now and then (the

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Checks that the project's own includes point one way: the platform at the
-bottom, then the number and text conventions, the raster routines, the game's
-steps, and the frame loop and the program's modes on top.
+"""Checks that the includes point one way: the sound synthesis and the platform at
+the bottom, then the number and text conventions, the raster routines, the game's
+steps, the frame loop, the demo format, the game loop, and the program's modes on
+top; that no two folders include each other; that only a backend's own files
+include SDL, emscripten or X11; and that the platform's private headers stay
+inside the platform and the tests written for them.
 
 Usage: check_layers.py [ROOT]   Exit status 1 and one line per wrong include.
 """
@@ -10,61 +13,115 @@ import re
 import sys
 from pathlib import Path
 
-# Each source file matches the first pattern that fits; it may include the
+# The platform's headers that the game, the demo format, the loop and the modes may
+# include. Every other header under platform/ is private to it.
+PLATFORM_PUBLIC = ["platform/platform.h", "platform/session.h", "platform/overlay.h",
+                   "platform/input_tape.h", "platform/keys.h", "platform/page_hash.h",
+                   "platform/screenshot.h"]
+# The headless backend's interface: for tests, benchmarks and tools only.
+HEADLESS = ["platform/headless/headless.h"]
+
+BELOW_GAME = ["sound/", "base/", "raster/"] + PLATFORM_PUBLIC
+STEPS = BELOW_GAME + ["game/"]
+
+# Each product file matches the first pattern that fits; it may include the
 # project headers whose paths start with one of the listed prefixes.
 RULES = [
     ("sound/*", ["sound/"]),
     ("platform/*", ["platform/", "sound/"]),
     ("base/*", ["base/"]),
-    ("raster/*", ["base/", "platform/", "raster/"]),
-    ("game/game_state.h", ["base/", "raster/vertex_list.h"]),
-    ("world/*", ["base/", "platform/", "raster/", "game/game_state.h", "world/"]),
-    ("cockpit/*", ["base/", "platform/", "raster/", "game/game_state.h", "cockpit/"]),
+    ("raster/*", ["base/", "raster/"] + PLATFORM_PUBLIC),
+    ("game/*", STEPS),
+    # The world and the cockpit see the game state alone of the game's folder.
+    ("world/*", BELOW_GAME + ["game/game_state.h", "world/"]),
+    ("cockpit/*", BELOW_GAME + ["game/game_state.h", "cockpit/"]),
     # The frame loop and the start-up call into every step.
-    ("game/frame_loop.cpp", ["base/", "platform/", "raster/", "game/", "world/", "cockpit/"]),
-    ("game/init_game.cpp", ["base/", "platform/", "raster/", "game/", "world/", "cockpit/"]),
-    ("game/*", ["base/", "platform/", "raster/", "game/"]),
+    ("frame/*", STEPS + ["world/", "cockpit/", "frame/"]),
+    ("demo/*", BELOW_GAME + ["game/game_state.h", "game/game_numbers.h", "demo/"]),
+    ("loop/*", BELOW_GAME + ["game/game_state.h", "frame/", "loop/"]),
     # The program's modes sit on top of the whole game.
-    ("demo/*", ["base/", "platform/", "raster/", "game/", "world/", "cockpit/", "demo/"]),
-    ("frontend/*", ["base/", "platform/", "raster/", "game/", "world/", "cockpit/", "demo/",
-                    "frontend/", "generated/"]),
-    ("main.cpp", [""]),
-    # The browser's entry, like main.cpp, above everything.
-    ("web/*", [""]),
+    ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "loop/", "frontend/",
+                            "generated/"]),
+    ("main.cpp", ["frontend/"] + PLATFORM_PUBLIC),
+    ("web/*", ["frontend/"] + PLATFORM_PUBLIC),
 ]
-SOURCE_FOLDERS = ("sound", "platform", "base", "raster", "game", "world", "cockpit", "demo",
-                  "frontend", "web")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+# Tests, benchmarks and tools stand above everything, but for the private headers.
+# tests/support/ is shared by the tests, the benchmarks and the tools.
+ABOVE_ALL = ["sound/", "base/", "raster/", "game/", "world/", "cockpit/", "frame/", "demo/",
+             "loop/", "frontend/", "generated/", "tests/support/"] + PLATFORM_PUBLIC + HEADLESS
+CHECKS = [("tests/*", ABOVE_ALL + ["tests/"]), ("bench/*", ABOVE_ALL), ("tools/*", ABOVE_ALL)]
+
+# The tests and benchmarks written for the platform's internals, and what of them
+# each may include: one line each.
+INTERNALS = {
+    "tests/platform/input_test.cpp": ["platform/input.h", "platform/virtual_stick.h"],
+    "tests/platform/gamepad_test.cpp": ["<SDL.h>"],
+    "tests/platform/x11_errors_test.cpp": ["platform/sdl/x11_errors.h", "<X11/"],
+    "bench/sound_latency.cpp": ["<SDL.h>"],
+}
+
+# System headers that only a backend's own files include.
+SYSTEM_OWNERS = [(re.compile(r"^(SDL|SDL2/)"), "platform/sdl/*"),
+                 (re.compile(r"^X11/"), "platform/sdl/*"),
+                 (re.compile(r"^emscripten"), "platform/web/*")]
+
+SOURCE_FOLDERS = ("sound", "platform", "base", "raster", "game", "world", "cockpit", "frame",
+                  "demo", "loop", "frontend", "web", "tests", "bench", "tools")
+PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.MULTILINE)
 
 
 def allowed_prefixes(path):
-    for pattern, prefixes in RULES:
+    for pattern, prefixes in RULES + CHECKS:
         if fnmatch.fnmatch(path, pattern):
             return prefixes
     return None
+
+
+def folder_of(path):
+    return path.split("/")[0] if "/" in path else ""
 
 
 def main(argv):
     root = Path(argv[0] if argv else Path(__file__).resolve().parents[1])
     files = [root / "main.cpp"] + [p for folder in SOURCE_FOLDERS if (root / folder).is_dir()
                                    for p in sorted((root / folder).rglob("*"))
-                                   if p.suffix in (".h", ".cpp")]
-    wrong = 0
+                                   if p.suffix in (".h", ".cpp") and "node_modules" not in p.parts]
+    wrong = []
+    folder_edges = {}
     for file in files:
         path = file.relative_to(root).as_posix()
         prefixes = allowed_prefixes(path)
         if prefixes is None:
-            print(f"{path}: no layer rule covers this file")
-            wrong += 1
+            wrong.append(f"{path}: no layer rule covers this file")
             continue
-        for included in INCLUDE.findall(file.read_text()):
+        text = file.read_text()
+        internals = INTERNALS.get(path, [])
+        for included in PROJECT_INCLUDE.findall(text):
             if "/" not in included:
                 continue  # a header beside the file, or a library's
+            if any(included.startswith(prefix) for prefix in internals):
+                continue
             if not any(included.startswith(prefix) for prefix in prefixes):
-                print(f"{path}: includes {included}, which lies above it")
-                wrong += 1
+                wrong.append(f"{path}: includes {included}, which lies above it or is private")
+                continue
+            source, target = folder_of(path), folder_of(included)
+            if source and target and source != target:
+                folder_edges.setdefault(source, set()).add(target)
+        for included in SYSTEM_INCLUDE.findall(text):
+            if any(f"<{included}>".startswith(prefix) for prefix in internals):
+                continue
+            for pattern, owner in SYSTEM_OWNERS:
+                if pattern.match(included) and not fnmatch.fnmatch(path, owner):
+                    wrong.append(f"{path}: includes <{included}>, which only {owner} may")
+    for source, targets in sorted(folder_edges.items()):
+        for target in sorted(targets):
+            if source < target and source in folder_edges.get(target, set()):
+                wrong.append(f"{source}/ and {target}/ include each other")
+    for line in wrong:
+        print(line)
     if wrong:
-        print(f"{wrong} include(s) against the layering")
+        print(f"{len(wrong)} include(s) against the layering")
     return 1 if wrong else 0
 
 

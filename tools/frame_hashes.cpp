@@ -25,8 +25,10 @@
 
 #include "demo/checkpoints.h"
 #include "demo/demo_format.h"
+#include "frame/frame.h"
 #include "game/game.h"
-#include "platform/headless.h"
+#include "game/game_numbers.h"
+#include "platform/headless/headless.h"
 #include "platform/input_tape.h"
 #include "platform/page_hash.h"
 #include "platform/platform.h"
@@ -86,118 +88,60 @@ uint64_t PageHash(int page) {
     return HashPicture(headless::Page(page));
 }
 
-// Every number the game keeps, field by field (so padding never enters the hash),
-// each under a name for --fields.
-template <typename Visitor>
-void VisitState(const GameState& game, Visitor&& visit) {
-    const struct {
-        const char* name;
-        double value;
-    } reals[] = {{"heading", game.heading},
-                 {"posX", game.posX},
-                 {"posY", game.posY},
-                 {"altitude", game.altitude},
-                 {"travel", game.travelPerFrame},
-                 {"roll", game.rollTerm},
-                 {"pitch", game.pitchTerm},
-                 {"degToRad", game.degToRad},
-                 {"crossX", game.crossX},
-                 {"crossY", game.crossY},
-                 {"crossStep", game.crossStep},
-                 {"enemyPhaseX", game.enemyPhaseX},
-                 {"enemyPhaseY", game.enemyPhaseY}};
-    for (const auto& real : reals)
-        visit(real.name, -1, real.value);
-    const struct {
-        const char* name;
-        int64_t value;
-    } wholes[] = {{"speed", game.speed},
-                  {"aimX", game.aimX},
-                  {"aimY", game.aimY},
-                  {"mouseX", game.mouseX},
-                  {"mouseY", game.mouseY},
-                  {"prevMouseX", game.prevMouseX},
-                  {"prevMouseY", game.prevMouseY},
-                  {"mouseButtons", game.mouseButtons},
-                  {"sightX", game.sightX},
-                  {"sightY", game.sightY},
-                  {"health", game.health},
-                  {"lockRange", game.lockRange},
-                  {"gunTimer", game.gunTimer},
-                  {"missileTimer", game.missileTimer},
-                  {"gunShots", game.gunShots},
-                  {"missileShots", game.missileShots},
-                  {"sparkCount", game.sparkCount},
-                  {"enemiesLeft", game.enemiesLeft},
-                  {"lockX", game.lockX},
-                  {"lockY", game.lockY},
-                  {"lockDistance", game.lockDistance},
-                  {"enemyInSight", game.enemyInSight},
-                  {"score", game.score},
-                  {"godMode", game.godMode},
-                  {"showCockpit", game.showCockpit},
-                  {"showMap", game.showMap},
-                  {"gameOver", game.gameOver},
-                  {"shownPage", game.shownPage}};
-    for (const auto& whole : wholes)
-        visit(whole.name, -1, whole.value);
-    for (const Text* text : {&game.statusText, &game.numberText, &game.messageText}) {
-        visit("textLength", -1, int64_t{text->length});
-        for (int i = 0; i < text->length; ++i)
-            visit("text", i, int64_t{text->chars[i]});
-    }
-    for (int i = 0; i < 4; ++i) {
-        visit("cornerX", i, int64_t{game.vertexList.corners[i].x});
-        visit("cornerY", i, int64_t{game.vertexList.corners[i].y});
-    }
-    for (int i = 0; i < kEnemyCount; ++i) {
-        const EnemyCraft& enemy = game.enemies[i];
-        visit("enemyX", i, int64_t{enemy.x});
-        visit("enemyY", i, int64_t{enemy.y});
-        visit("enemyHeight", i, int64_t{enemy.height});
-        visit("enemyState", i, int64_t{enemy.state});
-        visit("enemyFireTimer", i, int64_t{enemy.fireTimer});
-        visit("enemyPhase", i, int64_t{enemy.phase});
-        visit("enemyStride", i, int64_t{enemy.stride});
-    }
-    for (int i = 0; i < kSceneryCount; ++i) {
-        const SceneryObject& object = game.scenery[i];
-        visit("sceneryX", i, int64_t{object.x});
-        visit("sceneryY", i, int64_t{object.y});
-        visit("sceneryHeight", i, int64_t{object.height});
-        visit("sceneryKind", i, int64_t{object.kind});
-        visit("sceneryState", i, int64_t{object.state});
-        visit("sceneryDistance", i, object.distance);
-    }
-}
-
 uint64_t RealBits(double number) {
     uint64_t bits;
     std::memcpy(&bits, &number, sizeof(bits));
     return bits;
 }
 
-uint64_t StateHash(const GameState& game) {
-    Fnv hash;
-    VisitState(game, [&hash](const char*, int, auto value) {
-        if constexpr (std::is_same_v<decltype(value), double>) {
-            hash.Integer(static_cast<int64_t>(RealBits(value)));
+// One number of a field, whatever its type: reals by their bits.
+int64_t FieldNumber(double value) {
+    return static_cast<int64_t>(RealBits(value));
+}
+int64_t FieldNumber(int64_t value) {
+    return value;
+}
+int64_t FieldNumber(GameEnding value) {
+    return static_cast<int64_t>(value);
+}
+
+// Every field of the game state (game/game_numbers.h), those the checkpoints
+// leave out too, each number passed on with its name: a text as its length and
+// then its characters.
+template <typename Visit>
+void VisitEveryNumber(const GameState& game, Visit&& visit) {
+    VisitGameNumbers(game, [&visit](const char* name, int index, const auto& field, Checkpointed) {
+        using Field = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<Field, Text>) {
+            visit(name, index, false, int64_t{field.length});
+            for (int i = 0; i < field.length; ++i)
+                visit(name, i, false, int64_t{field.chars[i]});
+        } else if constexpr (std::is_same_v<Field, double>) {
+            visit(name, index, true, FieldNumber(field));
+        } else if constexpr (std::is_same_v<Field, GameEnding>) {
+            visit(name, index, false, FieldNumber(field));
         } else {
-            hash.Integer(value);
+            visit(name, index, false, int64_t{field});
         }
     });
+}
+
+uint64_t StateHash(const GameState& game) {
+    Fnv hash;
+    VisitEveryNumber(game,
+                     [&hash](const char*, int, bool, int64_t number) { hash.Integer(number); });
     return hash.value;
 }
 
 // Reals in hex, so that a difference in the last bit shows.
 void PrintFields(const GameState& game) {
-    VisitState(game, [](const char* name, int index, auto value) {
+    VisitEveryNumber(game, [](const char* name, int index, bool real, int64_t number) {
         if (index >= 0) std::printf(" %s[%d]=", name, index);
         if (index < 0) std::printf(" %s=", name);
-        if constexpr (std::is_same_v<decltype(value), double>) {
-            std::printf("%016" PRIx64, RealBits(value));
+        if (real) {
+            std::printf("%016" PRIx64, static_cast<uint64_t>(number));
         } else {
-            std::printf("%" PRId64, value);
+            std::printf("%" PRId64, number);
         }
     });
 }

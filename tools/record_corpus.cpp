@@ -13,9 +13,12 @@
 #include <string>
 
 #include "demo/demo_format.h"
+#include "frame/frame.h"
 #include "frontend/demos.h"
 #include "game/game.h"
-#include "platform/headless.h"
+#include "loop/game_loop.h"
+#include "platform/headless/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 
@@ -35,10 +38,8 @@ void Press(int virtualKey, bool down) {
 }
 
 void ReleaseAll() {
-    for (int key : {kVkEscape, kVkReturn, kVkH, kVkC, kVkS, kVkA, kVkUp, kVkDown, kVkLeft, kVkRight,
-                    kVkRightControl, kVkSpace, kVkW, kVkE}) {
-        Press(key, false);
-    }
+    for (const GameKey& key : kGameKeys)
+        Press(key.virtualKey, false);
 }
 
 // The angle from the nose to a world point, positive on the left, as the view
@@ -192,7 +193,7 @@ const Pilot* currentPilot = nullptr;
 
 constexpr uint32_t kMostFrames = 4000;  // a pilot that gets nowhere stops here
 
-void BeforeFrame(const GameState& game, uint32_t frame, void*) {
+void Steer(const GameState& game, uint32_t frame) {
     currentPilot->fly(game, frame);
     if (frame >= kMostFrames) Press(kVkEscape, true);
 }
@@ -221,12 +222,11 @@ int main(int argc, char** argv) {
         ConfigureSession(SessionSettings{});  // the default front end: one press, one toggle
         headless::SetSeed(pilot.seed);
         headless::SetMouse(160, 120, 0);
-        InitGame(game);
         const std::string path = folder + "/" + pilot.name + ".demo";
-        if (!OpenRecording(writer, path, true)) return 1;
         currentPilot = &pilot;
-        const RecordOutcome outcome = RecordGame(game, writer, BeforeFrame, nullptr);
-        if (!outcome.recording) return 1;
+        PilotedRecording<decltype(&Steer)> recording{{&writer, path, true}, &Steer};
+        const GameRun run = RunGameLoop(game, recording);
+        if (!recording.finished) return 1;
         static Demo demo;
         DemoError error = {};
         if (!ReadDemoFile(path, demo, error)) {
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
         std::fprintf(expected, "%s %u %016" PRIx64 " %016" PRIx64 "\n", pilot.name,
                      demo.header.frameCount, last.pictureHash, last.numbersHash);
         std::printf("%-10s %5u frames, %2d enemies left, health %3d, spin %s: %s\n", pilot.name,
-                    outcome.frames, game.enemiesLeft, game.health,
+                    run.frames, game.enemiesLeft, game.health,
                     demo.header.spinPasses == kNoSpinPasses ? "none" : "yes", pilot.what);
     }
     std::fclose(expected);

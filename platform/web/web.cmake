@@ -27,7 +27,7 @@ target_link_options(rotorfire PRIVATE
   --js-library=${WEB_SOURCE_DIR}/web_library.js
   -sENVIRONMENT=web
   -sFILESYSTEM=0
-  -sEXPORTED_FUNCTIONS=_main,_rotorfire_audio_start,_rotorfire_audio_render)
+  -sEXPORTED_FUNCTIONS=_main,_rotorfire_audio_start,_rotorfire_audio_render,_rotorfire_fly_again)
 set_property(TARGET rotorfire APPEND PROPERTY LINK_DEPENDS ${WEB_SOURCE_DIR}/web_library.js)
 
 # The page and the audio worklet go beside the program.
@@ -51,8 +51,9 @@ file(GLOB WEB_DEMO_SOURCES CONFIGURE_DEPENDS demo/*.cpp)
 add_library(rotorfire_demo STATIC EXCLUDE_FROM_ALL ${WEB_DEMO_SOURCES})
 target_include_directories(rotorfire_demo PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 add_library(platform_headless STATIC EXCLUDE_FROM_ALL ${PLATFORM_CORE_SOURCES}
-                                                      platform/headless_backend.cpp)
+                                                      platform/headless/headless_backend.cpp)
 target_include_directories(platform_headless PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(platform_headless PUBLIC rotorfire_sound)
 add_executable(frame_hashes EXCLUDE_FROM_ALL tools/frame_hashes.cpp)
 target_link_libraries(frame_hashes PRIVATE rotorfire_demo rotorfire_game platform_headless)
 target_link_options(frame_hashes PRIVATE -sENVIRONMENT=node -sNODERAWFS=1

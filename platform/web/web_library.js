@@ -1,6 +1,6 @@
 // The page's side of the browser backend (web_backend.cpp, web_sound.cpp): the
-// canvas, the pointer lock, the page's address, the "Fly again" button and Web
-// Audio. Linked into rotorfire.js with --js-library; the game calls the
+// canvas, the pointer lock, the page's address, the summary's "Fly again" button
+// and Web Audio. Linked into rotorfire.js with --js-library; the game calls the
 // rotorfire_* functions through web_page.h.
 //
 // Module.rotorfire is this page state, for measurements and tests: the frame
@@ -11,7 +11,6 @@ mergeInto(LibraryManager.library, {
     leadSeconds: 0.06,  // sound queued ahead of what plays
     chunkSamples: 1024,
     feedMs: 20,
-    tailMs: 4000,  // the last sound plays out after the game before the audio stops
     canvas: null,
     context: null,
     image: null,
@@ -125,14 +124,6 @@ mergeInto(LibraryManager.library, {
       }
       audio.renderMs += performance.now() - start;
     },
-
-    stopAudio: function() {
-      var audio = RotorfirePage.audio;
-      clearInterval(audio.timer);
-      audio.timer = 0;
-      audio.node = null;
-      if (audio.context) audio.context.suspend();
-    },
   },
 
   rotorfire_page_open__deps: ['$RotorfirePage'],
@@ -188,32 +179,21 @@ mergeInto(LibraryManager.library, {
     if (times.length < 100000) times.push(milliseconds);
   },
 
-  // Enter or the button flies a new world, R the same one again.
-  rotorfire_game_over__deps: ['$RotorfirePage'],
-  rotorfire_game_over: function(seed) {
-    var flyAgain = function(sameWorld) {
-      var url = new URL(location.href);
-      if (sameWorld) {
-        url.searchParams.set('seed', String(seed >>> 0));
-      } else {
-        url.searchParams.delete('seed');
-      }
-      location.assign(url.href);
-    };
+  // The summary's "Fly again" button: a new world. Enter and R are the game's
+  // own keys on the summary.
+  rotorfire_summary_shown__deps: ['$RotorfirePage'],
+  rotorfire_summary_shown: function(shown) {
+    var page = RotorfirePage;
     var button = document.getElementById('fly-again');
-    button.addEventListener('click', function() {
-      flyAgain(false);
-    });
-    window.addEventListener('keydown', function(event) {
-      if (event.ctrlKey || event.altKey || event.metaKey) return;
-      if (event.code === 'Enter' || event.code === 'NumpadEnter' || event.code === 'KeyR') {
-        event.preventDefault();
-        flyAgain(event.code === 'KeyR');
-      }
-    });
-    button.hidden = false;
-    button.focus();
-    setTimeout(RotorfirePage.stopAudio, RotorfirePage.tailMs);
+    if (!page.flyAgainListening) {
+      page.flyAgainListening = true;
+      button.addEventListener('click', function() {
+        _rotorfire_fly_again();
+        button.blur();
+      });
+    }
+    button.hidden = shown === 0;
+    if (shown !== 0) button.focus();
   },
 
   rotorfire_audio_pause__deps: ['$RotorfirePage'],

@@ -1,6 +1,5 @@
-// The browser page around the game: what the web entry asks of it, and the
-// page's side of the backend (web_library.js), reached from C++ through these
-// imports. Private to the browser build.
+// The page's side of the browser backend (web_library.js), reached from C++
+// through these imports. Private to the browser build.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +8,6 @@
 constexpr int kTimeFrame = 0;      // a frame's work, from one frame pause to the next
 constexpr int kTimePresent = 1;    // one picture composed and put on the canvas
 constexpr int kTimeEndScreen = 2;  // an end screen's work between two turns of the browser
-
-// Whether the page's address asks for a world (?seed=N), and which.
-bool SeedAskedByPage(uint32_t& seed);
-
-// The game is over and its summary shown: the page gets its keys back and offers
-// to fly again (the same world with R). Called by the web entry once.
-void OfferFlyAgain(uint32_t seed);
 
 // The page's functions, in web_library.js.
 extern "C" {
@@ -26,6 +18,6 @@ void rotorfire_unlock_pointer();
 double rotorfire_page_seed();  // ?seed=N, or -1
 // For measurements: how long the game held the page, by kind of work.
 void rotorfire_note_time(int kind, double milliseconds);
-void rotorfire_game_over(uint32_t seed);  // shows the "Fly again" button
+void rotorfire_summary_shown(int shown);  // shows or hides the "Fly again" button
 void rotorfire_audio_pause(int paused);   // suspends or resumes Web Audio
 }

@@ -15,11 +15,10 @@ constexpr int kMostSamplesAtOnce = 8192;
 
 struct WebSound {
     int32_t volume;
-    bool muted;
     bool started;
 };
 
-WebSound sound = {100, false, false};
+WebSound sound = {100, false};
 AudioOutput output;
 float rendered[kMostSamplesAtOnce];
 
@@ -27,7 +26,6 @@ float rendered[kMostSamplesAtOnce];
 
 void ConfigureSound(const SessionSettings& settings) {
     sound.volume = settings.volume;
-    sound.muted = settings.mute;
 }
 
 void QueueSound(Sound s) {
@@ -38,9 +36,8 @@ void QueueRotor(int16_t speed, int16_t health) {
     if (sound.started) PushSetRotor(output.queue, speed, health);
 }
 
-void ToggleMute() {
-    sound.muted = !sound.muted;
-    if (sound.started) PushSetMuted(output.queue, sound.muted);
+void SetSoundMuted(bool muted) {
+    if (sound.started) PushSetMuted(output.queue, muted);
 }
 
 void PauseSound(bool paused) {
@@ -50,7 +47,7 @@ void PauseSound(bool paused) {
 // Called by the page once its audio context runs.
 extern "C" EMSCRIPTEN_KEEPALIVE void rotorfire_audio_start(int sampleRate) {
     if (sound.started) return;
-    InitAudioOutput(output, sampleRate, sound.volume, sound.muted);
+    InitAudioOutput(output, sampleRate, sound.volume, Settings().mute);
     sound.started = true;
 }
 

@@ -8,10 +8,11 @@
 #include "platform/session.h"
 #include "sound/sounds.h"
 
-// The volume and whether the sound starts muted; before the game opens.
+// The volume; before the game opens. Web Audio starts later, muted or not as the
+// settings say then.
 void ConfigureSound(const SessionSettings& settings);
 void QueueSound(Sound sound);
 void QueueRotor(int16_t speed, int16_t health);
-void ToggleMute();
+void SetSoundMuted(bool muted);
 // A paused game is silent, and picks up where it was on resuming.
 void PauseSound(bool paused);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "cockpit/cockpit.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/colour_print.h"
 

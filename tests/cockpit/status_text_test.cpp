@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "cockpit/cockpit.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/colour_print.h"
 

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "demo/checkpoints.h"
+#include "frame/frame.h"
 #include "game/game.h"
-#include "platform/headless.h"
+#include "loop/game_loop.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/session.h"
 
@@ -72,10 +74,10 @@ TEST(DemoCorpus, EveryDemoPlaysThroughEveryCheckpointToItsRecordedEnd) {
     }
 }
 
-// A scripted flight, recorded through the real recorder.
+// A scripted flight, recorded through the real recorder and the game loop.
 class RecordedFlight : public ::testing::Test {
 protected:
-    static void Script(const GameState&, uint32_t frame, void*) {
+    static void Script(const GameState&, uint32_t frame) {
         headless::SetMouse(160 + static_cast<int32_t>(frame % 90) - 45,
                            120 + static_cast<int32_t>(frame % 40) - 20, frame % 17 == 0 ? 1 : 0);
         headless::SetKey(kVkSpace, frame % 29 == 0);
@@ -92,9 +94,10 @@ protected:
         fs::remove(path);
         ResetHeadless();
         headless::SetSeed(31337);
-        InitGame(game);
-        ASSERT_TRUE(OpenRecording(writer, path, false));
-        outcome = RecordGame(game, writer, Script, nullptr);
+        PilotedRecording<decltype(&Script)> recording{{&writer, path, false}, &Script};
+        const GameRun run = RunGameLoop(game, recording);
+        frames = run.frames;
+        finished = recording.finished;
         recordedHash = headless::GameHash(0);
         DemoError error = {};
         ASSERT_TRUE(ReadDemoFile(path, demo, error)) << error.message;
@@ -108,14 +111,15 @@ protected:
     std::string path;
     GameState game;
     DemoWriter writer = {};
-    RecordOutcome outcome = {};
+    uint32_t frames = 0;
+    bool finished = false;
     uint64_t recordedHash = 0;
     Demo demo;
 };
 
 TEST_F(RecordedFlight, PlaysBackFrameForFrame) {
-    EXPECT_TRUE(outcome.recording);
-    EXPECT_EQ(outcome.frames, 130u);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(frames, 130u);
     EXPECT_EQ(demo.header.frameCount, 130u);
     EXPECT_EQ(demo.header.seed, 31337u);
     EXPECT_EQ(demo.checkpoints.size(), 7u);  // 20, 40, ..., 120 and the end

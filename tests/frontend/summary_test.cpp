@@ -9,55 +9,32 @@
 
 namespace {
 
-struct EndCase {
-    const char* name;
-    int16_t enemiesLeft;
-    uint8_t godMode;
-    int16_t healthBefore;
-    double altitude;
-    EndReason reason;
-};
-
-TEST(Summary, HowTheGameEnded) {
-    const EndCase cases[] = {
-        {.name = "Escape",
-         .enemiesLeft = 4,
-         .godMode = 0,
-         .healthBefore = 60,
-         .altitude = 900,
-         .reason = EndReason::Quit},
-        {.name = "shot down",
-         .enemiesLeft = 4,
-         .godMode = 0,
-         .healthBefore = 0,
-         .altitude = 900,
-         .reason = EndReason::ShotDown},
-        {.name = "crashed",
-         .enemiesLeft = 4,
-         .godMode = 0,
-         .healthBefore = 50,
-         .altitude = 1,
-         .reason = EndReason::Crashed},
-        {.name = "Escape in god mode near the ground",
-         .enemiesLeft = 4,
-         .godMode = 1,
-         .healthBefore = 0,
-         .altitude = 1,
-         .reason = EndReason::Quit},
-        {.name = "the last enemy, even while shot down",
-         .enemiesLeft = 0,
-         .godMode = 0,
-         .healthBefore = 0,
-         .altitude = 1,
-         .reason = EndReason::AllDestroyed},
-    };
-    for (const EndCase& c : cases) {
-        SCOPED_TRACE(c.name);
+TEST(Summary, TheEndingIsTheOneTheGameRecorded) {
+    const struct {
+        GameEnding ending;
+        const char* text;
+    } cases[] = {{GameEnding::Left, "AI PARASIT LUPTA"},
+                 {GameEnding::Crashed, "TE-AI PRABUSIT"},
+                 {GameEnding::ShotDown, "AI FOST DOBORAT"},
+                 {GameEnding::AllDestroyed, "TOTI INAMICII DISTRUSI"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         GameState game;
-        game.enemiesLeft = c.enemiesLeft;
-        game.godMode = c.godMode;
-        game.altitude = c.altitude;
-        EXPECT_EQ(JudgeEnd(game, c.healthBefore), c.reason);
+        game.ending = c.ending;
+        game.altitude = 1;  // a crash's altitude, whatever the ending: it decides nothing
+        const FlightRecord record = RecordFlight(game, 1, 2);
+        EXPECT_EQ(record.ending, c.ending);
+        static Overlay overlay, expected;
+        BuildSummaryOverlay(overlay, record, true);
+        ClearOverlay(expected, true);
+        OverlayText(expected, 160, 48, c.text, Yellow);
+        int matching = 0, yellow = 0;
+        for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+            if (expected.pixels[i] != Yellow) continue;
+            ++yellow;
+            matching += overlay.pixels[i] == Yellow;
+        }
+        EXPECT_EQ(matching, yellow) << "the ending's line";
     }
 }
 
@@ -67,7 +44,7 @@ TEST(Summary, RecordScoresAsTheStatusLineWithoutTouchingTheGame) {
     game.gunShots = 20;
     game.missileShots = 2;
     game.score = -5;
-    const FlightRecord record = RecordFlight(game, 100, 1234, 2405);
+    const FlightRecord record = RecordFlight(game, 1234, 2405);
     EXPECT_EQ(record.enemiesDestroyed, 3);
     EXPECT_EQ(record.score, 96);  // 3 / (5 * 2 + 20 + 1) * 1000, truncated
     EXPECT_EQ(record.seed, 1234u);
@@ -81,11 +58,13 @@ TEST(Summary, RecordScoresAsTheStatusLineWithoutTouchingTheGame) {
 
 TEST(Summary, OverlayDimsThePictureAndWritesItsLinesInTheBox) {
     static Overlay overlay;
-    BuildSummaryOverlay(overlay, {.seed = 42,
-                                  .frames = 600,
-                                  .reason = EndReason::AllDestroyed,
-                                  .score = 250,
-                                  .enemiesDestroyed = 10});
+    BuildSummaryOverlay(overlay,
+                        {.seed = 42,
+                         .frames = 600,
+                         .ending = GameEnding::AllDestroyed,
+                         .score = 250,
+                         .enemiesDestroyed = 10},
+                        true);
     EXPECT_TRUE(overlay.dimPicture);
     EXPECT_EQ(overlay.pixels[0], kSeeThrough) << "the picture shows round the box";
     int yellow = 0, white = 0, green = 0;

@@ -188,7 +188,7 @@ TEST(WorldGeneration, TheSeedFixesTheWholeWorld) {
 TEST_F(FrameLoop, EscapeEndsTheGameWithTheMeltAndClosesTheScreen) {
     headless::SetKey(kVkEscape, true);
     headless::TypeKey();  // the melt never waits for a key
-    RunGame(game);
+    PlayToTheEnd();
     EXPECT_EQ(game.gameOver, 1);
     EXPECT_FALSE(headless::GraphOpen());
     // The curtain runs down the picture on display: row 0 or 1 of every column is red.

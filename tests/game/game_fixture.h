@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/frame.h"
 #include "game/game.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/colour_print.h"
 
@@ -25,6 +26,16 @@ protected:
             game.enemies[i].x = static_cast<int16_t>(200 + 100 * i);
             game.enemies[i].y = 300;
         }
+    }
+
+    // What the game loop does once the game is on: frames until one ends the game,
+    // then the end screen, then the screen closes.
+    void PlayToTheEnd() {
+        do {
+            RunFrame(game);
+        } while (game.gameOver == 0);
+        RunEndScreen(game);
+        CloseGraph();
     }
 
     // Holds a key down for the given number of frames, then releases it.

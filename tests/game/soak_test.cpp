@@ -3,13 +3,10 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/keys.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
-
-const int kKeys[] = {
-    kVkEscape, kVkReturn,       kVkH,     kVkC, kVkS, kVkA, kVkUp, kVkDown, kVkLeft,
-    kVkRight,  kVkRightControl, kVkSpace, kVkW, kVkE};
 
 long SoakFrames() {
     const char* setting = std::getenv("ROTORFIRE_SOAK_FRAMES");
@@ -20,8 +17,9 @@ long SoakFrames() {
 
 // Random inputs: keys held for a few frames, mouse jumps and drifts, buttons.
 void SetRandomInputs(std::mt19937& inputs, int32_t& mouseX, int32_t& mouseY) {
-    for (int key : kKeys) {
-        // Escape only ends the loop of RunGame; frames go on here, so it may be pressed.
+    for (const GameKey& gameKey : kGameKeys) {
+        const int key = gameKey.virtualKey;
+        // Escape only ends the game loop; frames go on here, so it may be pressed.
         const uint32_t odds = key == kVkA || key == kVkS || key >= kVkLeft ? 4 : 12;
         headless::SetKey(key, inputs() % odds == 0);
     }

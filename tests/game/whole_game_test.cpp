@@ -42,7 +42,7 @@ TEST_F(WholeGame, MissilesDestroyEveryEnemyAndTheSpinEndsTheGame) {
         EXPECT_EQ(enemy.state, kDestroyed);
 
     headless::TypeKeyAfterPolls(25);  // a key pressed while the spin runs ends it
-    RunGame(game);
+    PlayToTheEnd();
     // The spin ran: it polled the keyboard until the key came, and left that key unread.
     EXPECT_EQ(headless::KeyBufferCount(), 1);
     EXPECT_FALSE(headless::GraphOpen());
@@ -58,7 +58,7 @@ TEST_F(WholeGame, EscapeInTheLastEnemysFrameStillEndsWithTheSpin) {
     ASSERT_EQ(game.gameOver, 0);
     headless::SetKey(kVkEscape, true);
     headless::TypeKeyAfterPolls(3);
-    RunGame(game);
+    PlayToTheEnd();
     EXPECT_EQ(game.enemiesLeft, 0);
     EXPECT_EQ(headless::KeyBufferCount(), 1) << "the spin, not the melt, ran";
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "frame/frame.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "platform/session.h"
@@ -28,6 +30,8 @@ protected:
         SessionSettings settings;
         settings.gamepads = gamepads;
         ConfigureSession(settings);
+        std::string error;
+        ASSERT_TRUE(OpenDisplay(error)) << error;
         UseSeed(4);
         InitGame(game);
     }

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 namespace {

@@ -14,7 +14,10 @@
 #     checkpoint, showing the very pictures it was recorded with;
 #  6. sound through SDL's disk audio driver: the gun is louder than the rotor
 #     alone, --mute is silent until M;
-#  7. no display at all: one line on standard error, status 1.
+#  7. closing the window: during --record the demo is finished as a flight left
+#     with Escape one frame after the close, and plays through; during the end
+#     screen and on the summary the game ends within 2 seconds; status 0 each time;
+#  8. no display at all: one line on standard error, status 1, no file written.
 #
 # Usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER
 # Exit status 77 (skipped) when Xvfb or xdotool is not installed.
@@ -497,17 +500,82 @@ hold Escape 100
 wait_for_exit muted 10
 game_env=()
 
-# --- 7. No display: one line on standard error, status 1 ---------------------
-echo "== no display"
+# --- 7. Closing the window --------------------------------------------------
+echo "== closing the window"
+close_window() {
+    "$python" "$root/tests/platform/x11_close.py" "$window" || fail "close: could not send WM_DELETE_WINDOW"
+}
+# close_within NAME SECONDS: closes the window, then the game must end within SECONDS
+# (tenths), with status 0 and nothing said.
+close_within() {
+    local name=$1 tenths=$2 started ended
+    started=$(date +%s%N)
+    close_window
+    for _ in $(seq 1 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    ended=$(date +%s%N)
+    wait_for_exit "$name" 5
+    expect_silent_exit "$name"
+    local took=$(((ended - started) / 100000000))
+    echo "$name: the game ended $((took / 10)).$((took % 10)) s after the close, status 0"
+    ((took <= tenths)) || fail "$name: the game took $((took / 10)).$((took % 10)) s to end after the close"
+}
+
+echo "-- during --record: a finished demo, left with Escape one frame after the close"
+closed_demo=$work/closed.demo
+start_game close_record --record "$closed_demo" --seed "$calm_seed"
+hold Return 120
+expect close_record_god_mode 3 godmode
+xdotool mousemove_relative -- 30 20
+sleep 1
+close_within close_record 50
+[[ -s $closed_demo && ! -e $closed_demo.part ]] || fail "close: no finished demo at $closed_demo"
+read -r _ state _ frames _ before _ last < <("$python" "$root/tests/platform/demo_keys.py" "$closed_demo")
+echo "the demo: state $state, $frames frames, Escape bit before the last frame $before, in it $last"
+[[ $state == 1 ]] || fail "close: the demo is not finished (state $state)"
+((frames > 20)) || fail "close: only $frames frames recorded"
+((16#$before % 2 == 0 && 16#$last % 2 == 1)) ||
+    fail "close: the last frame is not the one Escape left (keys $before, then $last)"
 status=0
-env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY timeout 20 "$rotorfire" \
-    >"$artifacts/nodisplay.stdout" 2>"$artifacts/nodisplay.stderr" || status=$?
-[[ $status -eq 1 ]] || fail "no display: exit status $status, expected 1"
-[[ ! -s $artifacts/nodisplay.stdout ]] || fail "no display: the game wrote to standard output"
-lines=$(wc -l <"$artifacts/nodisplay.stderr")
-[[ $lines -eq 1 ]] || fail "no display: $lines lines on standard error, expected 1: $(cat "$artifacts/nodisplay.stderr")"
-grep -q '^rotorfire: cannot open a window: .*SDL video driver' "$artifacts/nodisplay.stderr" ||
-    fail "no display: unexpected message: $(cat "$artifacts/nodisplay.stderr")"
-echo "message: $(cat "$artifacts/nodisplay.stderr")"
+timeout 60 "$rotorfire" --timedemo "$closed_demo" >"$artifacts/close_timedemo.stdout" \
+    2>"$artifacts/close_timedemo.stderr" || status=$?
+[[ $status -eq 0 ]] || fail "close: the demo does not play through: $(cat "$artifacts/close_timedemo.stderr")"
+cat "$artifacts/close_timedemo.stdout"
+
+echo "-- during the end screen"
+start_game close_melt --seed "$calm_seed"
+sleep 0.5
+hold Escape 200
+expect close_melt_melt 2 melt
+close_within close_melt 20
+
+echo "-- on the summary"
+start_game close_summary --seed "$calm_seed"
+sleep 0.5
+end_game close_summary
+close_within close_summary 20
+
+# --- 8. No display: one line on standard error, status 1 ---------------------
+echo "== no display"
+for mode in play record; do
+    status=0
+    args=()
+    [[ $mode == record ]] && args=(--record "$work/nodisplay.demo")
+    env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY timeout 20 "$rotorfire" "${args[@]}" \
+        >"$artifacts/nodisplay.stdout" 2>"$artifacts/nodisplay.stderr" || status=$?
+    [[ $status -eq 1 ]] || fail "no display ($mode): exit status $status, expected 1"
+    [[ ! -s $artifacts/nodisplay.stdout ]] || fail "no display ($mode): the game wrote to standard output"
+    lines=$(wc -l <"$artifacts/nodisplay.stderr")
+    [[ $lines -eq 1 ]] ||
+        fail "no display ($mode): $lines lines on standard error, expected 1: $(cat "$artifacts/nodisplay.stderr")"
+    grep -q '^rotorfire: cannot open a window: .*SDL video driver' "$artifacts/nodisplay.stderr" ||
+        fail "no display ($mode): unexpected message: $(cat "$artifacts/nodisplay.stderr")"
+    echo "message ($mode): $(cat "$artifacts/nodisplay.stderr")"
+done
+[[ ! -e $work/nodisplay.demo && ! -e $work/nodisplay.demo.part ]] ||
+    fail "no display: --record left a file behind"
+echo "--record without a display wrote no file"
 
 echo "window test passed; screenshots in $artifacts"

@@ -1,7 +1,7 @@
 // The guard against the X error that a message to a just-closed window raises
 // when SDL closes its second connection. Run in a private X server
 // (with_xvfb.sh); skipped without a display.
-#include "platform/x11_errors.h"
+#include "platform/sdl/x11_errors.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
 #include "tests/support/colour_print.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
 #include "tests/support/colour_print.h"

@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "base/numbers.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
 

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
+#include "frame/frame.h"
 #include "game/game.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/page_hash.h"
 #include "platform/platform.h"
 

@@ -4,8 +4,9 @@
 // allocation test and the benchmarks.
 #pragma once
 
+#include "frame/frame.h"
 #include "game/game.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 namespace scripted_flight {
@@ -30,14 +31,24 @@ inline void PlaceTargetsAhead(GameState& game) {
     }
 }
 
-// Starts a game on the headless backend with the mouse at the neutral point.
-inline void Start(GameState& game) {
+// The headless backend as the flight needs it: its seed, the mouse at the neutral point.
+inline void PrepareBackend() {
     headless::Reset();
     headless::SetSeed(kSeed);
     headless::SetMouse(160, 120, 0);
-    InitGame(game);
+}
+
+// What the script changes in a started game, before its first frame.
+inline void SetTheScene(GameState& game) {
     PlaceTargetsAhead(game);
     game.godMode = 1;  // keeps the flight going when the enemies shoot it down
+}
+
+// Starts a game on the headless backend with the mouse at the neutral point.
+inline void Start(GameState& game) {
+    PrepareBackend();
+    InitGame(game);
+    SetTheScene(game);
 }
 
 // Sets the inputs of one frame of the script; the script repeats every 1000 frames.

@@ -8,9 +8,10 @@
 
 #include <cstdint>
 
+#include "frame/frame.h"
 #include "game/game.h"
 #include "game/game_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/colour_print.h"
 #include "world/world.h"

@@ -1,7 +1,7 @@
 // SDL's audio device on its own thread, fed through the sound layer's queue: the
 // game thread only pushes commands; the callback drains them and mixes, with
 // nothing allocated and no lock shared with the game.
-#include "platform/sdl_sound.h"
+#include "platform/sdl/sdl_sound.h"
 
 #include <SDL.h>
 #include <fcntl.h>

@@ -1,15 +1,10 @@
 // The frame loop: one pass per frame in a fixed order, then the end screen.
 #include "cockpit/cockpit.h"
+#include "frame/frame.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
 #include "world/world.h"
-
-namespace {
-
-constexpr uint32_t kFramePauseMs = 50;  // milliseconds: at most 20 frames a second
-
-}  // namespace
 
 // Later steps draw over earlier ones; there is no depth buffer.
 void RunFrame(GameState& game) {
@@ -42,21 +37,6 @@ void RunFrame(GameState& game) {
     EndFrame(game);  // 20
 }
 
-void EndIfNoEnemyLeft(GameState& game) {
-    if (game.enemiesLeft == 0) game.gameOver = 1;
-}
-
-// The first frame is drawn on page 0 but page 1, still blank, goes on display at
-// its end: the first picture is never shown. Kept (docs/BEHAVIOUR.md).
-void EndFrame(GameState& game) {
-    SetRotorSound(game.speed, game.health);
-    Delay(kFramePauseMs);
-    SetActivePage(game.shownPage);
-    game.shownPage = static_cast<int16_t>(1 - game.shownPage);
-    SetVisualPage(game.shownPage);
-    ClearDevice();
-}
-
 // The choice depends on the enemies left alone: Escape in the frame the last
 // enemy goes still earns the victory spin.
 void RunEndScreen(const GameState& game) {
@@ -66,12 +46,4 @@ void RunEndScreen(const GameState& game) {
     } else {
         MeltScreen(game.shownPage);
     }
-}
-
-void RunGame(GameState& game) {
-    do {
-        RunFrame(game);  // step 21: the next frame, unless this one ended the game
-    } while (game.gameOver == 0);
-    RunEndScreen(game);
-    CloseGraph();
 }

@@ -1,4 +1,5 @@
 // Start-up: the initial state, the seed, the world, the screen.
+#include "frame/frame.h"
 #include "game/game.h"
 #include "platform/platform.h"
 #include "world/world.h"

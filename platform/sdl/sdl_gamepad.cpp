@@ -1,15 +1,15 @@
-// A game controller: the left stick steers, the right trigger or A fires the
-// gun, the left trigger or B the missile, the shoulder buttons set the throttle,
-// the D-pad's up and down the lock range, Y the map, X the cockpit frame, Back
-// god mode and Start pauses. A plain joystick without a controller mapping
-// steers with axes 0 and 1 and fires with buttons 0 (gun) and 1 (missile).
-#include "platform/sdl_gamepad.h"
+// SDL's game controllers and plain joysticks. What each button does is the input
+// layer's (input.cpp); a plain joystick without a controller mapping steers with
+// axes 0 and 1, and its buttons 0 and 1 are the triggers (gun and missile).
+#include "platform/sdl/sdl_gamepad.h"
 
-#include "platform/platform.h"
+#include "platform/input.h"
 
 namespace {
 
-constexpr int kMostPads = 4;
+using input::kMostPads;
+using input::PadButton;
+
 constexpr double kDeadZone = 0.12;          // of full travel: a resting stick's drift
 constexpr int16_t kTriggerPressed = 16000;  // of 32767: a trigger pulled halfway fires
 
@@ -18,8 +18,6 @@ struct Pad {
     SDL_GameController* controller;
     SDL_Joystick* joystick;  // plain joysticks only
     double stickX, stickY;
-    bool rightTrigger, leftTrigger;  // or a plain joystick's buttons 0 and 1
-    bool held[256];                  // virtual keys held through this pad
 };
 
 struct Pads {
@@ -43,40 +41,35 @@ Pad* FreePad() {
     return nullptr;
 }
 
-int KeyOfButton(Uint8 button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            return kVkRightControl;
-        case SDL_CONTROLLER_BUTTON_B:
-            return kVkSpace;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return kVkA;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return kVkS;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return kVkE;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return kVkW;
-        case SDL_CONTROLLER_BUTTON_Y:
-            return kVkH;
-        case SDL_CONTROLLER_BUTTON_X:
-            return kVkC;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            return kVkReturn;
-        default:
-            return 0;
-    }
+int SlotOf(const Pad& pad) {
+    return static_cast<int>(&pad - pads.pads);
 }
 
-void SetHeld(Pad& pad, int virtualKey, bool down, KeyPresses& keys) {
-    if (virtualKey == 0 || pad.held[virtualKey] == down) return;
-    pad.held[virtualKey] = down;
-    if (IsToggleKey(virtualKey)) {
-        if (down) {
-            NoteKeyDown(keys, virtualKey);
-        } else {
-            NoteKeyUp(keys, virtualKey);
-        }
+// The input layer's name of a controller's button; Count for one the game does not use.
+PadButton ButtonOf(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DpadDown;
+        default:
+            return PadButton::Count;
     }
 }
 
@@ -96,11 +89,10 @@ void Attach(int deviceIndex) {
 }
 
 // Unplugged mid-flight: whatever it held is let go, and the mouse has the stick.
-void Detach(SDL_JoystickID id, KeyPresses& keys) {
+void Detach(SDL_JoystickID id) {
     Pad* pad = Find(id);
     if (pad == nullptr) return;
-    for (int key = 0; key < 256; ++key)
-        SetHeld(*pad, key, false, keys);
+    input::PadGone(SlotOf(*pad));
     if (pad->controller != nullptr) SDL_GameControllerClose(pad->controller);
     if (pad->joystick != nullptr) SDL_JoystickClose(pad->joystick);
     *pad = {};
@@ -108,29 +100,28 @@ void Detach(SDL_JoystickID id, KeyPresses& keys) {
 
 // The stick's deflection sets the virtual stick, once it leaves the dead zone
 // or comes back to rest.
-void MoveStick(Pad& pad, bool vertical, int16_t raw, VirtualStick& stick, bool& stickMoved) {
+void MoveStick(Pad& pad, bool vertical, int16_t raw) {
     double& axis = vertical ? pad.stickY : pad.stickX;
     const double before = axis;
     axis = StickDeflection(raw);
     if (axis == before) return;
-    DeflectStick(stick, pad.stickX, pad.stickY);
-    stickMoved = true;
+    input::PadStick(SlotOf(pad), pad.stickX, pad.stickY);
 }
 
-bool HandleControllerEvent(const SDL_Event& event, KeyPresses& keys, VirtualStick& stick,
-                           bool& stickMoved, bool& pausePressed) {
+bool HandleControllerEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_CONTROLLERAXISMOTION: {
             Pad* pad = Find(event.caxis.which);
             if (pad == nullptr) return true;
             const Uint8 axis = event.caxis.axis;
             if (axis == SDL_CONTROLLER_AXIS_LEFTX || axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                MoveStick(*pad, axis == SDL_CONTROLLER_AXIS_LEFTY, event.caxis.value, stick,
-                          stickMoved);
+                MoveStick(*pad, axis == SDL_CONTROLLER_AXIS_LEFTY, event.caxis.value);
             } else if (axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-                pad->rightTrigger = event.caxis.value >= kTriggerPressed;
+                input::PadButtonChanged(SlotOf(*pad), PadButton::RightTrigger,
+                                        event.caxis.value >= kTriggerPressed);
             } else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
-                pad->leftTrigger = event.caxis.value >= kTriggerPressed;
+                input::PadButtonChanged(SlotOf(*pad), PadButton::LeftTrigger,
+                                        event.caxis.value >= kTriggerPressed);
             }
             return true;
         }
@@ -138,12 +129,8 @@ bool HandleControllerEvent(const SDL_Event& event, KeyPresses& keys, VirtualStic
         case SDL_CONTROLLERBUTTONUP: {
             Pad* pad = Find(event.cbutton.which);
             if (pad == nullptr) return true;
-            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-                if (down) pausePressed = true;
-                return true;
-            }
-            SetHeld(*pad, KeyOfButton(event.cbutton.button), down, keys);
+            input::PadButtonChanged(SlotOf(*pad), ButtonOf(event.cbutton.button),
+                                    event.type == SDL_CONTROLLERBUTTONDOWN);
             return true;
         }
         default:
@@ -151,13 +138,13 @@ bool HandleControllerEvent(const SDL_Event& event, KeyPresses& keys, VirtualStic
     }
 }
 
-bool HandleJoystickEvent(const SDL_Event& event, VirtualStick& stick, bool& stickMoved) {
+bool HandleJoystickEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_JOYAXISMOTION: {
             Pad* pad = Find(event.jaxis.which);
             if (pad == nullptr || pad->joystick == nullptr) return true;  // a controller's own
             if (event.jaxis.axis <= 1) {
-                MoveStick(*pad, event.jaxis.axis == 1, event.jaxis.value, stick, stickMoved);
+                MoveStick(*pad, event.jaxis.axis == 1, event.jaxis.value);
             }
             return true;
         }
@@ -166,8 +153,11 @@ bool HandleJoystickEvent(const SDL_Event& event, VirtualStick& stick, bool& stic
             Pad* pad = Find(event.jbutton.which);
             if (pad == nullptr || pad->joystick == nullptr) return true;
             const bool down = event.type == SDL_JOYBUTTONDOWN;
-            if (event.jbutton.button == 0) pad->rightTrigger = down;
-            if (event.jbutton.button == 1) pad->leftTrigger = down;
+            if (event.jbutton.button == 0) {
+                input::PadButtonChanged(SlotOf(*pad), PadButton::RightTrigger, down);
+            } else if (event.jbutton.button == 1) {
+                input::PadButtonChanged(SlotOf(*pad), PadButton::LeftTrigger, down);
+            }
             return true;
         }
         default:
@@ -196,16 +186,14 @@ void OpenGamepads(bool enabled) {
 
 void CloseGamepads() {
     if (!pads.enabled) return;
-    KeyPresses ignored = {};
     for (Pad& pad : pads.pads) {
-        if (pad.controller != nullptr || pad.joystick != nullptr) Detach(pad.id, ignored);
+        if (pad.controller != nullptr || pad.joystick != nullptr) Detach(pad.id);
     }
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     pads = {};
 }
 
-bool HandleGamepadEvent(const SDL_Event& event, KeyPresses& keys, VirtualStick& stick,
-                        bool& stickMoved, bool& pausePressed) {
+bool HandleGamepadEvent(const SDL_Event& event) {
     if (!pads.enabled) return false;
     switch (event.type) {
         case SDL_JOYDEVICEADDED:
@@ -216,25 +204,13 @@ bool HandleGamepadEvent(const SDL_Event& event, KeyPresses& keys, VirtualStick& 
             Attach(event.cdevice.which);
             return true;
         case SDL_JOYDEVICEREMOVED:
-            Detach(event.jdevice.which, keys);
+            Detach(event.jdevice.which);
             return true;
         case SDL_CONTROLLERDEVICEREMOVED:
-            Detach(event.cdevice.which, keys);
+            Detach(event.cdevice.which);
             return true;
         default:
             break;
     }
-    return HandleControllerEvent(event, keys, stick, stickMoved, pausePressed) ||
-           HandleJoystickEvent(event, stick, stickMoved);
-}
-
-bool GamepadKeyDown(int virtualKey) {
-    if (!pads.enabled || virtualKey < 0 || virtualKey >= 256) return false;
-    for (const Pad& pad : pads.pads) {
-        if (pad.controller == nullptr && pad.joystick == nullptr) continue;
-        if (pad.held[virtualKey]) return true;
-        if (virtualKey == kVkRightControl && pad.rightTrigger) return true;
-        if (virtualKey == kVkSpace && pad.leftTrigger) return true;
-    }
-    return false;
+    return HandleControllerEvent(event) || HandleJoystickEvent(event);
 }

@@ -1,0 +1,122 @@
+// The one input layer: what the player does with the keyboard, the mouse, a game
+// controller and the window, turned into what the game reads (GetAsyncKeyState,
+// GetMouseState, KeyPressed) and into what the front end acts on (pause, mute,
+// the summary's choices, a request to quit). Each backend only translates its
+// native events into the calls below; the window, the browser and the headless
+// backend share everything else.
+//
+// What the player gets beyond the game's own reads:
+// - one press, one toggle: Enter, H and C are reported down in exactly one frame
+//   per press (unless the classic keys are asked for);
+// - the mouse as a stick: a virtual pointer that starts at the neutral aim and
+//   moves with the mouse's motion (unless the classic mouse is asked for);
+// - the front end's keys, which never reach the game or its keyboard buffer:
+//   P or Pause pauses, R recentres the stick, M mutes, F11 and F12 go to the
+//   backend; on the summary Enter, R and Escape choose.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keys.h"
+#include "platform/session.h"
+
+namespace input {
+
+// What is on the screen decides what the keys do there.
+enum class Screen { Flight, EndScreen, Summary };
+
+// A game controller's buttons, by the places of a standard pad. A plain joystick's
+// first two buttons are its triggers.
+enum class PadButton : uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    LeftTrigger,
+    RightTrigger,
+    Count,
+};
+constexpr int kMostPads = 4;
+
+// ---- Events: what the backends report ----------------------------------------
+
+// A key went down (repeat: held down, the keyboard repeating it) or up.
+void KeyDown(Key key, bool repeat);
+void KeyUp(Key key);
+// The desktop pointer's place, in the game's window units (640x400): the stick
+// with the classic mouse.
+void PointerAt(int32_t x, int32_t y);
+// The stick put at a place, in window units: a pointer that steers while it is
+// not captured (the browser's before its click, the headless backend's mouse).
+void StickAt(int32_t x, int32_t y);
+// The captured mouse moved by this much, in window units.
+void StickMotion(int32_t dx, int32_t dy);
+// A mouse button, by its bit: 1 left, 2 right, 4 middle.
+void MouseButton(int32_t bit, bool down);
+// A pad's button, its stick's deflection (-1 to 1 each way, 0 at rest), and the
+// pad unplugged (whatever it held is let go).
+void PadButtonChanged(int pad, PadButton button, bool down);
+void PadStick(int pad, double x, double y);
+void PadGone(int pad);
+// The window or page lost the keyboard (or was minimised, or hidden).
+void FocusLost();
+// The player asked to close the window: the program ends after the frame in progress.
+void CloseRequested();
+// A choice made on the summary with something other than a key (the page's button).
+void MenuChosen(MenuChoice choice);
+
+// ---- The front end's state ---------------------------------------------------
+
+// A new game starts: every key and button up, the keyboard buffer empty, the stick
+// at the neutral aim, not paused, the flight on screen.
+void StartGame();
+void SetScreen(Screen screen);
+Screen CurrentScreen();
+// P, Pause, the pad's Start or a lost focus pause a flight; the game stands still
+// between two frames until the player resumes.
+bool Paused();
+void SetPaused(bool paused);
+bool QuitRequested();
+// The summary's choice since the last call, or None.
+MenuChoice TakeMenuChoice();
+// Whether Escape went down since the last call: a demo being shown stops.
+bool TakeStopRequest();
+// Whether the captured mouse should be the stick now: the game flying, not
+// paused, with the keyboard focus, and no classic mouse.
+bool WantsPointerCaptured(bool focused);
+// Whether the front end or the game uses this key on the current screen, so that
+// a backend keeps the key from the host (the browser's page) while a game runs.
+bool UsesKey(Key key);
+
+// ---- What the game reads -----------------------------------------------------
+
+bool GameKeyDown(int virtualKey);  // consumes a pending one-press toggle
+void MouseState(int32_t& x, int32_t& y, int32_t& buttons);
+bool KeyPressed();
+void FlushKeyBuffer();
+int KeyBufferCount();
+// A key entered the keyboard buffer without a key press of this layer's (the
+// headless backend's own typing).
+void TypeKey();
+uint32_t TypedKeyCount();  // keys that ever entered the keyboard buffer, for the input tape
+
+// ---- Helpers for the backends ------------------------------------------------
+
+// A position within a picture that starts at `start` and spans `extent` pixels,
+// in `units` of the game's window units, clamped to 0..units-1.
+int32_t ToWindowUnits(int64_t position, int64_t start, int64_t extent, int32_t units);
+
+// Whether key presses fill the keyboard buffer (the headless backend fills it
+// itself, so that a test decides exactly what it holds).
+void KeysFillBuffer(bool fill);
+
+// Forgets everything but the settings: as at the program's start.
+void Reset();
+
+}  // namespace input

@@ -1,0 +1,447 @@
+// The one input layer: what the player's keys, mouse, pads and window become
+// before the game reads them, and what the front end makes of them. The events
+// go in as a backend sends them; the reads come out as the game and the front
+// end take them.
+#include "platform/input.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "frame/frame.h"
+#include "game/game.h"
+#include "platform/headless/headless.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "platform/session.h"
+#include "platform/virtual_stick.h"
+
+namespace {
+
+// A fresh input layer with the given settings, a flight on screen, and key
+// presses filling the keyboard buffer as they do in a window.
+void StartFlight(SessionSettings settings = {}) {
+    headless::Reset();
+    ConfigureSession(settings);
+    input::KeysFillBuffer(true);
+    input::StartGame();
+}
+
+SessionSettings ClassicKeys() {
+    SessionSettings settings;
+    settings.classicKeys = true;
+    return settings;
+}
+
+// One step of a key's story: an event, or the game's poll of the key.
+enum class Step { Down, Repeat, Up, Poll, FocusLost };
+
+struct PressCase {
+    const char* name;
+    bool classic;
+    Key key;
+    int virtualKey;
+    std::vector<Step> steps;
+    std::vector<bool> polls;  // what each Poll reports, in order
+};
+
+TEST(InputKeys, WhatEachPollOfAKeyReports) {
+    using enum Step;
+    const PressCase cases[] = {
+        {"a press reported once however long it lasts",
+         false,
+         Key::H,
+         kVkH,
+         {Down, Poll, Poll, Poll, Up, Poll},
+         {true, false, false, false}},
+        {"a tap between two polls still counts",
+         false,
+         Key::C,
+         kVkC,
+         {Down, Up, Poll, Poll},
+         {true, false}},
+        {"the keyboard's repeats are not presses",
+         false,
+         Key::Enter,
+         kVkReturn,
+         {Down, Poll, Repeat, Repeat, Poll},
+         {true, false}},
+        {"the number pad's Enter is Enter",
+         false,
+         Key::NumpadEnter,
+         kVkReturn,
+         {Down, Poll, Up, Down, Poll},
+         {true, true}},
+        {"a lost focus forgets the press", false, Key::H, kVkH, {Down, FocusLost, Poll}, {false}},
+        {"classic: a toggle is read as it is",
+         true,
+         Key::H,
+         kVkH,
+         {Down, Poll, Poll, Up, Poll},
+         {true, true, false}},
+        {"other keys are read as they are",
+         false,
+         Key::A,
+         kVkA,
+         {Down, Poll, Poll, Up, Poll},
+         {true, true, false}},
+        {"a key the game does not read", false, Key::Q, kVkA, {Down, Poll}, {false}},
+    };
+    for (const PressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartFlight(c.classic ? ClassicKeys() : SessionSettings{});
+        std::vector<bool> polls;
+        for (Step step : c.steps) {
+            switch (step) {
+                case Down:
+                    input::KeyDown(c.key, false);
+                    break;
+                case Repeat:
+                    input::KeyDown(c.key, true);
+                    break;
+                case Up:
+                    input::KeyUp(c.key);
+                    break;
+                case FocusLost:
+                    input::FocusLost();
+                    break;
+                case Poll:
+                    polls.push_back(input::GameKeyDown(c.virtualKey));
+                    break;
+            }
+        }
+        EXPECT_EQ(polls, c.polls);
+    }
+}
+
+TEST(InputKeys, EveryGameKeyIsReadFromItsPlace) {
+    StartFlight(ClassicKeys());
+    for (const GameKey& gameKey : kGameKeys) {
+        SCOPED_TRACE(KeyName(gameKey.key));
+        EXPECT_FALSE(input::GameKeyDown(gameKey.virtualKey));
+        input::KeyDown(gameKey.key, false);
+        EXPECT_TRUE(input::GameKeyDown(gameKey.virtualKey));
+        input::KeyUp(gameKey.key);
+        EXPECT_FALSE(input::GameKeyDown(gameKey.virtualKey));
+    }
+}
+
+TEST(InputKeys, NamesAreTheBrowsersCodes) {
+    const struct {
+        Key key;
+        const char* name;
+    } cases[] = {{Key::A, "KeyA"},          {Key::Z, "KeyZ"},
+                 {Key::Digit1, "Digit1"},   {Key::Digit0, "Digit0"},
+                 {Key::F1, "F1"},           {Key::F10, "F10"},
+                 {Key::F12, "F12"},         {Key::Numpad0, "Numpad0"},
+                 {Key::Numpad9, "Numpad9"}, {Key::ControlRight, "ControlRight"},
+                 {Key::ArrowUp, "ArrowUp"}, {Key::NumpadEnter, "NumpadEnter"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyName(c.key), c.name);
+        EXPECT_EQ(KeyFromName(c.name), c.key) << c.name;
+    }
+    EXPECT_EQ(KeyFromName("Unidentified"), Key::None);
+    EXPECT_EQ(KeyFromName(""), Key::None);
+    EXPECT_EQ(KeyFromNumber(0), Key::None);
+    EXPECT_EQ(KeyFromNumber(kKeyCount), Key::None);
+}
+
+// What the keyboard buffer (the victory spin's KeyPressed) and the front end get.
+struct BufferCase {
+    Key key;
+    bool buffered;
+};
+
+TEST(InputKeys, TheFrontEndsKeysStayOutOfTheKeyboardBuffer) {
+    const BufferCase cases[] = {
+        {Key::A, true},      {Key::Digit5, true},    {Key::Space, true},      {Key::Escape, true},
+        {Key::Enter, true},  {Key::ArrowLeft, true}, {Key::Numpad3, true},    {Key::P, false},
+        {Key::Pause, false}, {Key::R, false},        {Key::M, false},         {Key::F11, false},
+        {Key::F12, false},   {Key::Tab, false},      {Key::ShiftLeft, false},
+    };
+    for (const BufferCase& c : cases) {
+        SCOPED_TRACE(KeyName(c.key));
+        StartFlight();
+        input::KeyDown(c.key, false);
+        input::KeyUp(c.key);
+        EXPECT_EQ(input::KeyBufferCount(), c.buffered ? 1 : 0);
+        EXPECT_EQ(input::TypedKeyCount(), c.buffered ? 1u : 0u);
+    }
+    StartFlight();
+    input::KeyDown(Key::A, false);
+    for (int i = 0; i < 70; ++i)
+        input::KeyDown(Key::A, true);
+    EXPECT_EQ(input::KeyBufferCount(), 64) << "held keys repeat into it, up to its size";
+    EXPECT_EQ(input::TypedKeyCount(), 71u);
+    input::FlushKeyBuffer();
+    EXPECT_FALSE(input::KeyPressed());
+}
+
+TEST(InputStick, StartsAtTheNeutralAimMovesWithTheMouseAndRecentres) {
+    StartFlight();
+    int32_t x = 0, y = 0, buttons = 0;
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x, 160);
+    EXPECT_EQ(y, 120);
+    input::StickMotion(-1000, -1000);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 20);
+    input::StickMotion(5, 5);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x, 5) << "no motion is lost beyond the edge";
+    input::KeyDown(Key::R, false);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x, 160) << "R recentres";
+    EXPECT_EQ(y, 120);
+    input::PointerAt(600, 300);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x, 160) << "the desktop pointer is not the stick";
+    input::MouseButton(1, true);
+    input::MouseButton(2, true);
+    input::MouseButton(1, false);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(buttons, 2);
+}
+
+TEST(InputStick, WithTheClassicMouseThePointerIsTheStickUntilAPadMoves) {
+    SessionSettings settings;
+    settings.classicMouse = true;
+    StartFlight(settings);
+    int32_t x = 1, y = 1, buttons = 0;
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x, 0) << "before any mouse event, as the original";
+    EXPECT_EQ(y, 0);
+    input::PointerAt(600, 300);
+    input::KeyDown(Key::R, false);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x, 600) << "R does not move the desktop pointer";
+    EXPECT_EQ(y, 300);
+    input::PadStick(0, 1.0, -1.0);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x, 420) << "the device moved last has the stick";
+    EXPECT_EQ(y, 20);
+    input::PointerAt(100, 100);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x, 100);
+}
+
+TEST(VirtualStick, StartsAtTheNeutralAimAndStaysInItsReach) {
+    VirtualStick stick;
+    CentreStick(stick);
+    EXPECT_EQ(stick.x, 160);
+    EXPECT_EQ(stick.y, 120);
+    MoveStick(stick, -1000, -1000);
+    EXPECT_EQ(stick.x, 0);
+    EXPECT_EQ(stick.y, 20);
+    MoveStick(stick, 5, 5);
+    EXPECT_EQ(stick.x, 5) << "no motion is lost beyond the edge";
+    EXPECT_EQ(stick.y, 25);
+    MoveStick(stick, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(stick.x, 420);
+    EXPECT_EQ(stick.y, 220);
+    MoveStick(stick, -30, -30);
+    EXPECT_EQ(stick.x, 390);
+    CentreStick(stick);
+    EXPECT_EQ(stick.x, 160);
+    EXPECT_EQ(stick.y, 120);
+}
+
+struct DeflectionCase {
+    double x, y;
+    int32_t stickX, stickY;
+};
+
+TEST(VirtualStick, FullDeflectionReachesTheEdgeOnEachSide) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const DeflectionCase cases[] = {
+        {.x = 0, .y = 0, .stickX = 160, .stickY = 120},
+        {.x = -1, .y = -1, .stickX = 0, .stickY = 20},
+        {.x = 1, .y = 1, .stickX = 420, .stickY = 220},
+        {.x = 0.5, .y = -0.5, .stickX = 290, .stickY = 70},
+        {.x = 7, .y = -7, .stickX = 420, .stickY = 20},
+        {.x = kNaN, .y = kNaN, .stickX = 160, .stickY = 120},
+    };
+    for (const DeflectionCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        VirtualStick stick;
+        DeflectStick(stick, c.x, c.y);
+        EXPECT_EQ(stick.x, c.stickX);
+        EXPECT_EQ(stick.y, c.stickY);
+    }
+}
+
+struct PauseCase {
+    const char* name;
+    input::Screen screen;
+    bool keyPauses;
+    bool focusPauses;
+};
+
+TEST(InputPause, OnlyAFlightPauses) {
+    const PauseCase cases[] = {
+        {"flight", input::Screen::Flight, true, true},
+        {"end screen", input::Screen::EndScreen, false, false},
+        {"summary", input::Screen::Summary, false, false},
+    };
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Key key : {Key::P, Key::Pause}) {
+            StartFlight();
+            input::SetScreen(c.screen);
+            input::KeyDown(key, false);
+            EXPECT_EQ(input::Paused(), c.keyPauses);
+            input::KeyUp(key);
+            input::KeyDown(key, false);
+            EXPECT_FALSE(input::Paused()) << "the second press resumes";
+        }
+        StartFlight();
+        input::SetScreen(c.screen);
+        input::MouseButton(1, true);
+        input::FocusLost();
+        EXPECT_EQ(input::Paused(), c.focusPauses);
+        int32_t x = 0, y = 0, buttons = 0;
+        input::MouseState(x, y, buttons);
+        EXPECT_EQ(buttons, 0) << "a lost focus lets go of the buttons";
+    }
+    StartFlight();
+    input::PadButtonChanged(0, input::PadButton::Start, true);
+    EXPECT_TRUE(input::Paused()) << "the pad's Start";
+    EXPECT_FALSE(input::WantsPointerCaptured(true)) << "a paused game frees the mouse";
+    input::StartGame();
+    EXPECT_FALSE(input::Paused()) << "a new game starts unpaused";
+    EXPECT_TRUE(input::WantsPointerCaptured(true));
+    EXPECT_FALSE(input::WantsPointerCaptured(false));
+}
+
+struct MenuCase {
+    Key key;
+    MenuChoice choice;
+};
+
+TEST(InputMenu, TheSummarysKeysChooseThereOnly) {
+    const MenuCase cases[] = {
+        {Key::Enter, MenuChoice::FlyNewWorld}, {Key::NumpadEnter, MenuChoice::FlyNewWorld},
+        {Key::R, MenuChoice::FlySameWorld},    {Key::Escape, MenuChoice::Quit},
+        {Key::Space, MenuChoice::None},        {Key::P, MenuChoice::None},
+    };
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(KeyName(c.key));
+        StartFlight();
+        input::KeyDown(c.key, false);
+        EXPECT_EQ(input::TakeMenuChoice(), MenuChoice::None) << "in flight";
+        input::KeyUp(c.key);
+        input::SetScreen(input::Screen::Summary);
+        input::KeyDown(c.key, false);
+        EXPECT_EQ(input::TakeMenuChoice(), c.choice);
+        EXPECT_EQ(input::TakeMenuChoice(), MenuChoice::None) << "taken once";
+        EXPECT_FALSE(input::Paused());
+    }
+    StartFlight();
+    input::MenuChosen(MenuChoice::FlyNewWorld);
+    EXPECT_EQ(input::TakeMenuChoice(), MenuChoice::None) << "the page's button, in flight";
+    input::SetScreen(input::Screen::Summary);
+    input::MenuChosen(MenuChoice::FlyNewWorld);
+    EXPECT_EQ(input::TakeMenuChoice(), MenuChoice::FlyNewWorld);
+}
+
+TEST(InputMute, MTogglesTheOneMuteSettingOnEveryScreen) {
+    for (input::Screen screen :
+         {input::Screen::Flight, input::Screen::EndScreen, input::Screen::Summary}) {
+        StartFlight();
+        input::SetScreen(screen);
+        input::KeyDown(Key::M, false);
+        EXPECT_TRUE(Settings().mute);
+        input::KeyUp(Key::M);
+        input::KeyDown(Key::M, false);
+        EXPECT_FALSE(Settings().mute);
+    }
+}
+
+TEST(InputQuit, AQuitLeavesTheFlightAndEndsTheSpin) {
+    StartFlight();
+    EXPECT_FALSE(input::GameKeyDown(kVkEscape));
+    EXPECT_FALSE(input::KeyPressed());
+    input::CloseRequested();
+    EXPECT_TRUE(input::QuitRequested());
+    EXPECT_TRUE(input::GameKeyDown(kVkEscape)) << "the game reads Escape down";
+    EXPECT_TRUE(input::KeyPressed()) << "the victory spin ends";
+    EXPECT_FALSE(input::WantsPointerCaptured(true));
+}
+
+TEST(InputKeys, WhatABackendKeepsFromItsHost) {
+    StartFlight();
+    EXPECT_TRUE(input::UsesKey(Key::Space));
+    EXPECT_TRUE(input::UsesKey(Key::P));
+    EXPECT_FALSE(input::UsesKey(Key::F12)) << "the host's own";
+    EXPECT_FALSE(input::UsesKey(Key::Tab));
+    input::SetScreen(input::Screen::Summary);
+    EXPECT_TRUE(input::UsesKey(Key::Enter));
+    EXPECT_FALSE(input::UsesKey(Key::Space));
+}
+
+// The same through the game's frames: one press, one toggle whatever the hold.
+class OnePressTest : public ::testing::Test {
+protected:
+    void StartGame(bool classic) {
+        headless::Reset();
+        SessionSettings settings;
+        settings.classicKeys = classic;
+        ConfigureSession(settings);
+        headless::SetSeed(3);
+        headless::SetMouse(160, 120, 0);
+        InitGame(game);
+    }
+
+    // Holds the key for a number of frames, then lets go for two more.
+    void Press(int virtualKey, int frames) {
+        headless::SetKey(virtualKey, true);
+        for (int i = 0; i < frames; ++i)
+            RunFrame(game);
+        headless::SetKey(virtualKey, false);
+        RunFrame(game);
+        RunFrame(game);
+    }
+
+    GameState game;
+};
+
+struct HoldCase {
+    int frames;
+    uint8_t classicAfter;  // the flag after one hold in classic mode (starting from 0)
+};
+
+TEST_F(OnePressTest, APressTogglesOnceHoweverLongItLasts) {
+    const HoldCase cases[] = {
+        {.frames = 1, .classicAfter = 1},
+        {.frames = 2, .classicAfter = 0},
+        {.frames = 5, .classicAfter = 1},
+    };
+    for (const HoldCase& c : cases) {
+        SCOPED_TRACE(c.frames);
+        StartGame(false);
+        Press(kVkH, c.frames);
+        EXPECT_EQ(game.showMap, 1);
+        Press(kVkC, c.frames);
+        EXPECT_EQ(game.showCockpit, 0);
+        Press(kVkReturn, c.frames);
+        EXPECT_EQ(game.godMode, 1);
+        Press(kVkH, c.frames);
+        EXPECT_EQ(game.showMap, 0) << "the second press toggles back";
+
+        StartGame(true);
+        Press(kVkH, c.frames);
+        EXPECT_EQ(game.showMap, c.classicAfter) << "classic: once per frame held";
+    }
+}
+
+TEST_F(OnePressTest, OtherKeysActInEveryFrameTheyAreDown) {
+    StartGame(false);
+    Press(kVkA, 4);
+    EXPECT_EQ(game.speed, 700);
+    Press(kVkE, 3);
+    EXPECT_EQ(game.lockRange, 1600);
+}
+
+}  // namespace
