@@ -203,8 +203,10 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
 
 // ---- The page ---------------------------------------------------------------
 
-EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
-    input::FocusLost();
+// The window's own blur only: an element of the page losing the focus (the
+// summary's button as it goes) reaches this listener too.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent* event, void*) {
+    if (std::strcmp(event->nodeName, "#window") == 0) input::FocusLost();
     return EM_FALSE;
 }
 

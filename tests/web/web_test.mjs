@@ -11,10 +11,10 @@
 //  5. P pauses (dimmed, PAUZA, no frames, no sound) and resumes; a lost focus
 //     and a hidden tab pause too;
 //  6. Escape runs the red curtain, seen moving, then the summary and the
-//     "Fly again" button; R flies the same world (?seed=4) again;
+//     "Fly again" button; R flies the same world again, in the same page;
 //  7. there, a click captures the mouse: the stick then moves with the motion,
 //     R recentres it, a pause frees the mouse and P captures it again;
-//  8. after that game, the button flies a new world;
+//  8. after that game, the button flies a new world, in the same page;
 //  9. a page opened in a hidden tab waits, paused, from its first frame;
 // 10. without an audio worklet (a page that is not a secure context) the sound
 //     plays through a script processor.
@@ -136,12 +136,18 @@ async function startGame(page, url) {
   await waitFrames(page, 3);
 }
 
-// Does something that makes the page load anew, and waits for the new game.
-async function startGameBy(page, action) {
-  const loaded = page.waitForEvent('load');
+// Flies again from the summary, which the game shows in the page itself, and
+// waits for the new game: the button goes, frames come, and the page is the same
+// page (nothing loaded anew).
+async function flyAgainBy(page, action) {
+  await page.evaluate(() => {
+    window.flownBefore = true;
+  });
   await action();
-  await loaded;
+  await page.waitForFunction(() => document.getElementById('fly-again').hidden, null,
+                             {timeout: 10000, polling: 20});
   await waitFrames(page, 3);
+  if (!(await page.evaluate(() => window.flownBefore === true))) fail('flying again loaded the page anew');
 }
 
 // Escape ends the game: the curtain falls while the page shows it, a little
@@ -357,10 +363,7 @@ async function run() {
     await endGame(page, 'first');
 
     console.log('== R flies the same world again');
-    await startGameBy(page, () => hold(page, 'r', 60));
-    if (new URL(page.url()).searchParams.get('seed') !== String(calmSeed)) {
-      fail(`R flew to ${page.url()}`);
-    }
+    await flyAgainBy(page, () => hold(page, 'r', 60));
     const sameAgree = housesAgree(await houses(page, 'same_world'), worldHouses);
     if (sameAgree < 0.95) fail(`R flew another world: ${Math.round(sameAgree * 100)}% of the houses agree`);
     console.log(`the same houses on the map (${Math.round(sameAgree * 100)}% of the pixels agree)`);
@@ -368,8 +371,7 @@ async function run() {
     await endGame(page, 'second');
 
     console.log('== the button flies a new world');
-    await startGameBy(page, () => page.click('#fly-again'));
-    if (new URL(page.url()).searchParams.has('seed')) fail(`the button flew to ${page.url()}`);
+    await flyAgainBy(page, () => page.click('#fly-again'));
     const newAgree = housesAgree(await houses(page, 'new_world'), worldHouses);
     if (newAgree > 0.5) fail(`the button flew the same world: ${Math.round(newAgree * 100)}% of the houses agree`);
     console.log(`other houses on the map (${Math.round(newAgree * 100)}% of the pixels agree)`);
