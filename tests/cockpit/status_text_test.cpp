@@ -112,72 +112,41 @@ TEST_F(StatusTextTest, StartOfGameDrawsCompassStatusLineAndScoreOnly) {
     EXPECT_EQ(AsStringView(game.numberText), "  30");  // the height, last number formatted
 }
 
-TEST_F(StatusTextTest, RealsRoundHalvesAwayFromZero) {
+// Each number in its place: reals rounded half away from zero, numbers longer
+// than their places written whole.
+TEST_F(StatusTextTest, EachNumberInItsPlace) {
     struct Case {
-        int16_t speed;
-        double altitude;
-        std::string_view speedText, heightText;
-    } cases[] = {
-        // 312.5 goes up.
-        {.speed = 625, .altitude = 3000, .speedText = " 313", .heightText = "  30"},
-        // The slowest the limits allow.
-        {.speed = 10, .altitude = 3000, .speedText = "   5", .heightText = "  30"},
-        // 0.01 m.
-        {.speed = 600, .altitude = 1, .speedText = " 300", .heightText = "   0"},
-        // 1.5 goes up.
-        {.speed = 600, .altitude = 150, .speedText = " 300", .heightText = "   2"},
-        // Just under a half.
-        {.speed = 600, .altitude = 149.99, .speedText = " 300", .heightText = "   1"},
-        // The top of both ranges.
-        {.speed = 2000, .altitude = 24500, .speedText = "1000", .heightText = " 245"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " altitude " << c.altitude);
-        BlankScreen();
-        game.speed = c.speed;
-        game.altitude = c.altitude;
-        std::string line = "RAI:10|PAGUBE:  0%|V:" + std::string(c.speedText) +
-                           "Km/h|H:" + std::string(c.heightText) + "m";
-        ExpectStatusLine(line);
-        EXPECT_EQ(AsStringView(game.numberText), c.heightText);
-    }
-}
-
-TEST_F(StatusTextTest, NumbersLongerThanTheirPlacesAreNotCut) {
-    struct Case {
-        int16_t enemiesLeft, health;
+        const char* name;
+        int16_t speed, enemiesLeft, health;
         double altitude;
         std::string_view line;
-    } cases[] = {
-        {.enemiesLeft = -15,
-         .health = 100,
-         .altitude = 3000,
-         .line = "RAI:-15|PAGUBE:  0%|V: 300Km/h|H:  30m"},
-        {.enemiesLeft = -5,
-         .health = 100,
-         .altitude = 3000,
-         .line = "RAI:-5|PAGUBE:  0%|V: 300Km/h|H:  30m"},
-        {.enemiesLeft = 10,
-         .health = -1000,
-         .altitude = 3000,
-         .line = "RAI:10|PAGUBE:1100%|V: 300Km/h|H:  30m"},
-        // Damage is |100 - health|.
-        {.enemiesLeft = 10,
-         .health = 250,
-         .altitude = 3000,
-         .line = "RAI:10|PAGUBE:150%|V: 300Km/h|H:  30m"},
-        {.enemiesLeft = 10,
-         .health = 100,
-         .altitude = 1234567,
-         .line = "RAI:10|PAGUBE:  0%|V: 300Km/h|H:12346m"},
     };
+    // clang-format off
+    const Case cases[] = {
+        {"312.5 km/h goes up",       625, 10, 100, 3000,    "RAI:10|PAGUBE:  0%|V: 313Km/h|H:  30m"},
+        {"the slowest flight",        10, 10, 100, 3000,    "RAI:10|PAGUBE:  0%|V:   5Km/h|H:  30m"},
+        {"0.01 m",                   600, 10, 100, 1,       "RAI:10|PAGUBE:  0%|V: 300Km/h|H:   0m"},
+        {"1.5 m goes up",            600, 10, 100, 150,     "RAI:10|PAGUBE:  0%|V: 300Km/h|H:   2m"},
+        {"just under a half",        600, 10, 100, 149.99,  "RAI:10|PAGUBE:  0%|V: 300Km/h|H:   1m"},
+        {"the top of both ranges",  2000, 10, 100, 24500,   "RAI:10|PAGUBE:  0%|V:1000Km/h|H: 245m"},
+        {"enemies below -9",         600, -15, 100, 3000,   "RAI:-15|PAGUBE:  0%|V: 300Km/h|H:  30m"},
+        {"enemies below 0",          600, -5, 100, 3000,    "RAI:-5|PAGUBE:  0%|V: 300Km/h|H:  30m"},
+        {"damage above 999",         600, 10, -1000, 3000,  "RAI:10|PAGUBE:1100%|V: 300Km/h|H:  30m"},
+        {"damage is |100 - health|", 600, 10, 250, 3000,    "RAI:10|PAGUBE:150%|V: 300Km/h|H:  30m"},
+        {"a height above 9999",      600, 10, 100, 1234567, "RAI:10|PAGUBE:  0%|V: 300Km/h|H:12346m"},
+    };
+    // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.name);
         BlankScreen();
+        game.speed = c.speed;
         game.enemiesLeft = c.enemiesLeft;
         game.health = c.health;
         game.altitude = c.altitude;
         ExpectStatusLine(c.line);
+        // The height is the last number formatted.
+        const std::string_view height = c.line.substr(c.line.rfind(':') + 1);
+        EXPECT_EQ(AsStringView(game.numberText), height.substr(0, height.size() - 1));
     }
 }
 

@@ -27,13 +27,31 @@ TEST_F(Controls, HeldToggleKeysFlipOncePerFrame) {
     }
 }
 
-TEST_F(Controls, ThrottleUpStopsAt2000) {
-    HoldKey(kVkA, 55);
-    EXPECT_EQ(game.speed, 1975);
-    HoldKey(kVkA, 1);
-    EXPECT_EQ(game.speed, 2000);
-    HoldKey(kVkA, 5);
-    EXPECT_EQ(game.speed, 2000);
+// The throttle and the lock range step while their key is held and stop at their
+// bounds; each row goes on from the one before.
+TEST_F(Controls, SteppingKeysStopAtTheirBounds) {
+    struct Case {
+        const char* name;
+        int key, frames;
+        int16_t GameState::*value;
+        int16_t expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"A up to just below 2000", kVkA, 55, &GameState::speed, 1975},
+        {"A to 2000",               kVkA, 1,  &GameState::speed, 2000},
+        {"A past 2000",             kVkA, 5,  &GameState::speed, 2000},
+        {"W down to 200",           kVkW, 4,  &GameState::lockRange, 200},
+        {"W past 200",              kVkW, 1,  &GameState::lockRange, 200},
+        {"E up to 2400",            kVkE, 11, &GameState::lockRange, 2400},
+        {"E past 2400",             kVkE, 1,  &GameState::lockRange, 2400},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldKey(c.key, c.frames);
+        EXPECT_EQ(game.*c.value, c.expected);
+    }
 }
 
 TEST_F(Controls, ThrottleDownReachesZeroThenTheFloorRaisesItTo10) {
@@ -110,17 +128,6 @@ TEST_F(Controls, ShotCountersStopAt32767) {
     headless::SetMouse(160, 120, 2);
     PollControls(game);
     EXPECT_EQ(game.missileShots, 32767);
-}
-
-TEST_F(Controls, LockRangeStepsWithinItsBounds) {
-    HoldKey(kVkW, 4);
-    EXPECT_EQ(game.lockRange, 200);
-    HoldKey(kVkW, 1);
-    EXPECT_EQ(game.lockRange, 200);
-    HoldKey(kVkE, 11);
-    EXPECT_EQ(game.lockRange, 2400);
-    HoldKey(kVkE, 1);
-    EXPECT_EQ(game.lockRange, 2400);
 }
 
 TEST_F(Controls, EscapeEndsTheGameAfterTheFrame) {

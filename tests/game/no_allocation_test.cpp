@@ -1,60 +1,15 @@
-// Counts every heap allocation while the game runs its frames: there must be none.
+// Counts every heap allocation while the game runs its frames and its loop: there
+// must be none.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <thread>
 
+#include "loop/game_loop.h"
 #include "sound/audio_output.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/scripted_flight.h"
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}
-
-// The replacement operators hand their blocks to malloc and free by design.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
-
-// The sanitizers bring their own malloc; elsewhere the C allocator is counted too.
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-extern "C" void* malloc(std::size_t size) {
-    ++allocations;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-    ++allocations;
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, std::size_t size) {
-    ++allocations;
-    return __libc_realloc(block, size);
-}
-#endif
 
 namespace {
 
@@ -64,7 +19,7 @@ TEST(NoAllocation, ThousandFramesWithMapWeaponsAndExplosionsAllocateNothing) {
     RunFrame(game);  // start-up is over after the first frame
 
     int mapFrames = 0, explodingFrames = 0;
-    const uint64_t before = allocations.load();
+    const uint64_t before = AllocationsSoFar();
     for (int frame = 1; frame <= 1000; ++frame) {
         scripted_flight::SetInputs(frame);
         RunFrame(game);
@@ -73,13 +28,40 @@ TEST(NoAllocation, ThousandFramesWithMapWeaponsAndExplosionsAllocateNothing) {
             explodingFrames += enemy.state > 0 && enemy.state < kDestroyed;
         }
     }
-    const uint64_t during = allocations.load() - before;
+    const uint64_t during = AllocationsSoFar() - before;
 
     EXPECT_EQ(during, 0u);
     EXPECT_GT(mapFrames, 0) << "the script shows the map";
     EXPECT_GT(explodingFrames, 0) << "the script explodes enemies";
     EXPECT_GT(game.missileShots, 0);
     EXPECT_GT(game.gunShots, 0);
+}
+
+// The same flight through the game loop, with the input layer and the pause
+// between frames: after the first frame, nothing allocates.
+TEST(NoAllocation, TheGameLoopAllocatesNothingAfterItsFirstFrame) {
+    static GameState game;
+    struct Counted {
+        uint64_t before = 0, during = 0;
+        bool BeforeFrame(GameState& flown, uint32_t frame) {
+            if (frame > 1000) return false;
+            if (frame == 1) scripted_flight::SetTheScene(flown);
+            if (frame == 2) before = AllocationsSoFar();
+            scripted_flight::SetInputs(static_cast<int>(frame));
+            return true;
+        }
+        bool AfterFrame(GameState&, uint32_t frame) {
+            if (frame >= 2) during = AllocationsSoFar() - before;
+            return true;
+        }
+        void BeforeEndScreen(const GameState&) {}
+        void AfterEndScreen(const GameState&, uint32_t) {}
+        bool FinishOnQuit() const { return true; }
+    } counted;
+    scripted_flight::PrepareBackend();
+    const GameRun run = RunGameLoop(game, counted);
+    EXPECT_EQ(run.frames, 1000u);
+    EXPECT_EQ(counted.during, 0u);
 }
 
 // The audio device's callback runs on a thread of its own while the game pushes its
@@ -98,7 +80,7 @@ TEST(NoAllocation, TheAudioCallbackAndThePushesAllocateNothing) {
             buffers.fetch_add(1);
         }
     });
-    const uint64_t before = allocations.load();
+    const uint64_t before = AllocationsSoFar();
     go.store(true);
     for (int frame = 0; frame < 2000; ++frame) {
         PushStartSound(output.queue, static_cast<Sound>(frame % kSoundCount));
@@ -110,7 +92,7 @@ TEST(NoAllocation, TheAudioCallbackAndThePushesAllocateNothing) {
         std::this_thread::yield();
     stop.store(true);
     audio.join();
-    EXPECT_EQ(allocations.load() - before, 0u);
+    EXPECT_EQ(AllocationsSoFar() - before, 0u);
     EXPECT_GE(buffers.load(), 50u);
 }
 
@@ -118,12 +100,12 @@ TEST(NoAllocation, TheAudioCallbackAndThePushesAllocateNothing) {
 TEST(NoAllocation, CounterSeesAllocations) {
     static int* volatile array;
     static void* volatile raw;
-    const uint64_t before = allocations.load();
+    const uint64_t before = AllocationsSoFar();
     array = new int[16];
     raw = std::malloc(32);
     std::free(raw);
     delete[] array;
-    EXPECT_GE(allocations.load() - before, 1u);
+    EXPECT_GE(AllocationsSoFar() - before, 1u);
 }
 
 }  // namespace
