@@ -9,7 +9,6 @@
 
 #include "platform/overlay.h"
 #include "platform/session.h"
-#include "sound/sounds.h"
 
 namespace backend {
 // Called by the core.
@@ -30,13 +29,9 @@ uint64_t NowMs();                          // a monotonic clock
 uint32_t TickCount();                      // milliseconds, the seed of Randomize
 void PictureChanged();                     // what is composed over the page changed: redraw
 void StopShowing();                        // StopShowing
-void SoundIdle(bool idle);                 // the summary's sound has rung out: the device may rest
-void PlaySound(Sound sound);
-void SetRotorSound(int16_t speed, int16_t health);
 
 // Called by the input layer.
 void PauseChanged(bool paused);
-void MuteChanged(bool muted);
 void ToggleFullscreen();
 void SaveScreenshot();
 void PointerCaptureMayChange();  // the screen, the pause or the focus changed

@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/session.h"
+#include "platform/sound_output.h"
 
 namespace {
 
@@ -385,7 +386,7 @@ const SessionSettings& Settings() {
 
 void SetMuted(bool muted) {
     session.settings.mute = muted;
-    backend::MuteChanged(muted);
+    SetSoundMuted(muted);
 }
 
 bool OpenDisplay(std::string& error) {
@@ -419,11 +420,11 @@ void ShowOverlay(const Overlay* overlay) {
 }
 
 void PlaySound(Sound sound) {
-    if (session.showing) backend::PlaySound(sound);
+    if (session.showing) QueueSound(sound);
 }
 
 void SetRotorSound(int16_t speed, int16_t health) {
-    if (session.showing) backend::SetRotorSound(speed, health);
+    if (session.showing) QueueRotor(speed, health);
 }
 
 void WaitWhilePaused() {
@@ -453,13 +454,13 @@ MenuChoice WaitForMenuChoice() {
     MenuChoice choice = input::TakeMenuChoice();
     while (choice == MenuChoice::None && !input::QuitRequested()) {
         if (!quiet && backend::NowMs() >= quietAt) {
-            backend::SoundIdle(true);
+            PauseSound(true);
             quiet = true;
         }
         backend::WaitForInput(quiet ? kPausedWaitMs : kSoundTailMs / 4);
         choice = input::TakeMenuChoice();
     }
-    if (quiet) backend::SoundIdle(false);
+    if (quiet) PauseSound(false);
     return choice == MenuChoice::None ? MenuChoice::Quit : choice;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/input.h"
 
 #include "platform/backend.h"
+#include "platform/sound_output.h"
 #include "platform/virtual_stick.h"
 
 namespace input {
@@ -290,7 +291,10 @@ void StartGame() {
     CentreStick(state.stick);
     state.paused = false;
     state.screen = Screen::Flight;
-    if (wasPaused) backend::PauseChanged(false);
+    if (wasPaused) {
+        PauseSound(false);
+        backend::PauseChanged(false);
+    }
     backend::PointerCaptureMayChange();
 }
 
@@ -313,6 +317,7 @@ bool Paused() {
 void SetPaused(bool paused) {
     if (state.paused == paused) return;
     state.paused = paused;
+    PauseSound(paused);
     backend::PauseChanged(paused);
     backend::PointerCaptureMayChange();
 }

@@ -33,9 +33,9 @@ void DrawCircle(uint8_t colour, uint8_t filled, double x, double y, double radiu
 void DrawPolygon(VertexList vertices, int16_t count, uint16_t colour, int16_t filled);
 
 // End screen when enemies remain: a red curtain runs down the page on display.
-// Called by RunGame after the last frame.
+// Called by RunEndScreen after the last frame.
 void MeltScreen(int16_t shownPage);
 
 // End screen when every enemy is destroyed: twists the picture on display until
-// a key is pressed during it. Called by RunGame after the last frame.
+// a key is pressed during it. Called by RunEndScreen after the last frame.
 void SpinZoomScreen(int16_t shownPage);

@@ -94,17 +94,6 @@ uint64_t RealBits(double number) {
     return bits;
 }
 
-// One number of a field, whatever its type: reals by their bits.
-int64_t FieldNumber(double value) {
-    return static_cast<int64_t>(RealBits(value));
-}
-int64_t FieldNumber(int64_t value) {
-    return value;
-}
-int64_t FieldNumber(GameEnding value) {
-    return static_cast<int64_t>(value);
-}
-
 // Every field of the game state (game/game_numbers.h), those the checkpoints
 // leave out too, each number passed on with its name: a text as its length and
 // then its characters.
@@ -117,9 +106,9 @@ void VisitEveryNumber(const GameState& game, Visit&& visit) {
             for (int i = 0; i < field.length; ++i)
                 visit(name, i, false, int64_t{field.chars[i]});
         } else if constexpr (std::is_same_v<Field, double>) {
-            visit(name, index, true, FieldNumber(field));
+            visit(name, index, true, static_cast<int64_t>(RealBits(field)));
         } else if constexpr (std::is_same_v<Field, GameEnding>) {
-            visit(name, index, false, FieldNumber(field));
+            visit(name, index, false, static_cast<int64_t>(field));
         } else {
             visit(name, index, false, int64_t{field});
         }

@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/page_hash.h"
 #include "platform/platform.h"
+#include "platform/sound_output.h"
 #include "sound/audio_output.h"
 
 namespace {
@@ -165,28 +166,30 @@ void PictureChanged() {}
 void StopShowing() {
     ++state.stopShowingCalls;
 }
-void SoundIdle(bool) {}
-// Kept as well as played: the frame is the number of pages presented before it.
-void PlaySound(Sound sound) {
+void PauseChanged(bool) {}
+void ToggleFullscreen() {}
+void SaveScreenshot() {}
+void PointerCaptureMayChange() {}
+}  // namespace backend
+
+// The sound output: kept as well as mixed, each with the number of pages
+// presented before it.
+void QueueSound(Sound sound) {
     if (state.soundCount < kSoundLogSize) {
         state.sounds[state.soundCount++] = {state.presents, sound};
     }
     PushStartSound(output.queue, sound);
 }
-void SetRotorSound(int16_t speed, int16_t health) {
+void QueueRotor(int16_t speed, int16_t health) {
     state.rotorSpeed = speed;
     state.rotorHealth = health;
     ++state.rotorSettings;
     PushSetRotor(output.queue, speed, health);
 }
-void PauseChanged(bool) {}
-void MuteChanged(bool muted) {
+void SetSoundMuted(bool muted) {
     PushSetMuted(output.queue, muted);
 }
-void ToggleFullscreen() {}
-void SaveScreenshot() {}
-void PointerCaptureMayChange() {}
-}  // namespace backend
+void PauseSound(bool) {}
 
 namespace headless {
 void SetSeed(uint32_t seed) {

@@ -459,25 +459,8 @@ void StopShowing() {
     SDL_HideWindow(sdl.window);
 }
 
-void SoundIdle(bool idle) {
-    PauseSound(idle);
-}
-
-void PlaySound(Sound sound) {
-    QueueSound(sound);
-}
-
-void SetRotorSound(int16_t speed, int16_t health) {
-    QueueRotor(speed, health);
-}
-
-void PauseChanged(bool paused) {
-    PauseSound(paused);
+void PauseChanged(bool) {
     Redraw();
-}
-
-void MuteChanged(bool muted) {
-    SetSoundMuted(muted);
 }
 
 void ToggleFullscreen() {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "platform/sound_output.h"
 #include "sound/audio_output.h"
 
 namespace {

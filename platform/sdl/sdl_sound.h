@@ -11,10 +11,5 @@
 // standard error with --verbose).
 void OpenSound(const SessionSettings& settings);
 void CloseSound();
-void QueueSound(Sound sound);
-void QueueRotor(int16_t speed, int16_t health);
-// The window keeps whether the sound is muted; a device opened later starts so.
-void SetSoundMuted(bool muted);
-// A paused game is silent, with its device closed, and picks up where it was on
-// resuming.
-void PauseSound(bool paused);
+// QueueSound, QueueRotor, SetSoundMuted and PauseSound (sound_output.h): a paused
+// game's device is closed, as SDL would keep its thread writing silence.

@@ -350,20 +350,7 @@ void PictureChanged() {
 // A page is never closed by the game.
 void StopShowing() {}
 
-void SoundIdle(bool idle) {
-    PauseSound(idle);
-}
-
-void PlaySound(Sound sound) {
-    QueueSound(sound);
-}
-
-void SetRotorSound(int16_t speed, int16_t health) {
-    QueueRotor(speed, health);
-}
-
 void PauseChanged(bool paused) {
-    PauseSound(paused);
     if (paused) {
         // The player may want the pointer back while away.
         browser.lockBeforePause = browser.pointerLocked;
@@ -372,10 +359,6 @@ void PauseChanged(bool paused) {
         rotorfire_lock_pointer();
     }
     Redraw();
-}
-
-void MuteChanged(bool muted) {
-    SetSoundMuted(muted);
 }
 
 // F11 and F12 are the browser's own.

@@ -6,6 +6,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "platform/sound_output.h"
 #include "platform/web/web_page.h"
 #include "sound/audio_output.h"
 

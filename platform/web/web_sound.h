@@ -11,8 +11,4 @@
 // The volume; before the game opens. Web Audio starts later, muted or not as the
 // settings say then.
 void ConfigureSound(const SessionSettings& settings);
-void QueueSound(Sound sound);
-void QueueRotor(int16_t speed, int16_t health);
-void SetSoundMuted(bool muted);
-// A paused game is silent, and picks up where it was on resuming.
-void PauseSound(bool paused);
+// QueueSound, QueueRotor, SetSoundMuted and PauseSound: sound_output.h.
