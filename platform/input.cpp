@@ -39,6 +39,42 @@ constexpr int PadButtonKey(PadButton button) {
     }
 }
 
+// clang-format off
+constexpr Bindings kDefaultBindings = {
+    .actions = {
+        {Action::Pause,        Context::Flight,   {Key::P, Key::Pause}},
+        {Action::Recentre,     Context::Flight,   {Key::R, Key::None}},
+        {Action::Mute,         Context::Anywhere, {Key::M, Key::None}},
+        {Action::Fullscreen,   Context::Anywhere, {Key::F11, Key::None}},
+        {Action::Screenshot,   Context::Anywhere, {Key::F12, Key::None}},
+        {Action::FlyNewWorld,  Context::Summary,  {Key::Enter, Key::NumpadEnter}},
+        {Action::FlySameWorld, Context::Summary,  {Key::R, Key::None}},
+        {Action::Quit,         Context::Summary,  {Key::Escape, Key::None}},
+    },
+    .gameKeys = {
+        {kVkEscape, {Key::Escape, Key::None}},          {kVkReturn, {Key::Enter, Key::NumpadEnter}},
+        {kVkH, {Key::H, Key::None}},                    {kVkC, {Key::C, Key::None}},
+        {kVkS, {Key::S, Key::None}},                    {kVkA, {Key::A, Key::None}},
+        {kVkUp, {Key::ArrowUp, Key::None}},             {kVkDown, {Key::ArrowDown, Key::None}},
+        {kVkLeft, {Key::ArrowLeft, Key::None}},         {kVkRight, {Key::ArrowRight, Key::None}},
+        {kVkRightControl, {Key::ControlRight, Key::None}}, {kVkSpace, {Key::Space, Key::None}},
+        {kVkW, {Key::W, Key::None}},                    {kVkE, {Key::E, Key::None}},
+    },
+};
+// clang-format on
+
+constexpr bool DefaultsInOrder() {
+    for (int i = 0; i < kActionCount; ++i) {
+        if (static_cast<int>(kDefaultBindings.actions[i].action) != i) return false;
+    }
+    for (int i = 0; i < kGameKeyCount; ++i) {
+        if (kDefaultBindings.gameKeys[i].virtualKey != kGameKeys[i].virtualKey) return false;
+        if (kDefaultBindings.gameKeys[i].keys[0] != kGameKeys[i].key) return false;
+    }
+    return true;
+}
+static_assert(DefaultsInOrder(), "the default bindings follow Action and kGameKeys");
+
 struct InputState {
     bool keyDown[kKeyCount];               // the keyboard, by place
     bool padHeld[kMostPads][kPadButtons];  // each pad's buttons
@@ -59,18 +95,41 @@ struct InputState {
 };
 
 InputState state = {};
+Bindings bindings = kDefaultBindings;
 
 const SessionSettings& CurrentSettings() {
     return Settings();
 }
 
+bool Binds(const Key (&keys)[kKeysPerBinding], Key key) {
+    return key != Key::None && (keys[0] == key || keys[1] == key);
+}
+
 // The virtual-key code the keyboard reports for a key, or 0.
 int VirtualKeyOf(Key key) {
-    if (key == Key::NumpadEnter) return kVkReturn;  // both Enter keys share one code
-    for (const GameKey& gameKey : kGameKeys) {
-        if (gameKey.key == key) return gameKey.virtualKey;
+    for (const GameKeyBinding& binding : bindings.gameKeys) {
+        if (Binds(binding.keys, key)) return binding.virtualKey;
     }
     return 0;
+}
+
+bool CountsOn(Context context, Screen screen) {
+    switch (context) {
+        case Context::Flight:
+            return screen == Screen::Flight;
+        case Context::Summary:
+            return screen == Screen::Summary;
+        default:
+            return true;
+    }
+}
+
+// The action a key asks for on a screen, or Action::Count.
+Action ActionOf(Key key, Screen screen) {
+    for (const ActionBinding& binding : bindings.actions) {
+        if (CountsOn(binding.context, screen) && Binds(binding.keys, key)) return binding.action;
+    }
+    return Action::Count;
 }
 
 bool KeyboardHolds(int virtualKey) {
@@ -106,19 +165,21 @@ void NoteGameKey(int virtualKey) {
     state.gameKeyWasDown[virtualKey] = down;
 }
 
-// The keys that a console keyboard buffer receives: letters, digits, arrows,
-// Space, Enter and Escape.
+// The keys that a console keyboard buffer receives, by their place: letters,
+// digits, arrows, Space, Enter and Escape, whatever they are bound to.
 bool BufferedKey(Key key) {
     return (key >= Key::A && key <= Key::Digit0) || key == Key::Enter || key == Key::Escape ||
            key == Key::Space || (key >= Key::ArrowRight && key <= Key::ArrowUp) ||
            key == Key::NumpadEnter || (key >= Key::Numpad1 && key <= Key::Numpad0);
 }
 
-// The front end's own keys: they steer the program, not the game, and never
-// enter the keyboard buffer.
+// The front end's own keys in flight and anywhere: they steer the program, not
+// the game, and never enter the keyboard buffer.
 bool IsFrontEndKey(Key key) {
-    return key == Key::P || key == Key::Pause || key == Key::R || key == Key::M ||
-           key == Key::F11 || key == Key::F12;
+    for (const ActionBinding& binding : bindings.actions) {
+        if (binding.context != Context::Summary && Binds(binding.keys, key)) return true;
+    }
+    return false;
 }
 
 // The summary has its own keys and the end screens none: a pause there would only
@@ -127,42 +188,34 @@ bool CanPause() {
     return state.screen == Screen::Flight;
 }
 
-void HandleFrontEndKey(Key key) {
-    switch (key) {
-        case Key::P:
-        case Key::Pause:
+void Act(Action action) {
+    switch (action) {
+        case Action::Pause:
             if (CanPause()) SetPaused(!state.paused);
             break;
-        case Key::R:
-            if (state.screen == Screen::Summary) {
-                state.menuChoice = MenuChoice::FlySameWorld;
-            } else if (!CurrentSettings().classicMouse) {
-                CentreStick(state.stick);
-            }
+        case Action::Recentre:
+            if (!CurrentSettings().classicMouse) CentreStick(state.stick);
             break;
-        case Key::M:
+        case Action::Mute:
             SetMuted(!CurrentSettings().mute);
             break;
-        case Key::F11:
+        case Action::Fullscreen:
             backend::ToggleFullscreen();
             break;
-        case Key::F12:
+        case Action::Screenshot:
             backend::SaveScreenshot();
             break;
+        case Action::FlyNewWorld:
+            state.menuChoice = MenuChoice::FlyNewWorld;
+            break;
+        case Action::FlySameWorld:
+            state.menuChoice = MenuChoice::FlySameWorld;
+            break;
+        case Action::Quit:
+            state.menuChoice = MenuChoice::Quit;
+            break;
         default:
             break;
-    }
-}
-
-MenuChoice SummaryChoiceOf(Key key) {
-    switch (key) {
-        case Key::Enter:
-        case Key::NumpadEnter:
-            return MenuChoice::FlyNewWorld;
-        case Key::Escape:
-            return MenuChoice::Quit;
-        default:
-            return MenuChoice::None;
     }
 }
 
@@ -186,14 +239,11 @@ void KeyDown(Key key, bool repeat) {
     if (state.keysFillBuffer && BufferedKey(key) && !IsFrontEndKey(key)) TypeKey();
     if (repeat && state.keyDown[number]) return;
     state.keyDown[number] = true;
-    if (key == Key::Escape) state.stopRequested = true;
-    if (state.screen == Screen::Summary) {
-        const MenuChoice choice = SummaryChoiceOf(key);
-        if (choice != MenuChoice::None) state.menuChoice = choice;
-    }
-    if (IsFrontEndKey(key)) {
-        HandleFrontEndKey(key);
-        return;
+    if (VirtualKeyOf(key) == kVkEscape) state.stopRequested = true;
+    const Action action = ActionOf(key, state.screen);
+    if (action != Action::Count) {
+        Act(action);
+        if (IsFrontEndKey(key)) return;
     }
     NoteGameKey(VirtualKeyOf(key));
 }
@@ -344,9 +394,22 @@ bool WantsPointerCaptured(bool focused) {
 }
 
 bool UsesKey(Key key) {
-    if (IsFrontEndKey(key)) return key != Key::F11 && key != Key::F12;
-    if (state.screen == Screen::Summary) return SummaryChoiceOf(key) != MenuChoice::None;
-    return VirtualKeyOf(key) != 0;
+    const Action action = ActionOf(key, state.screen);
+    if (action == Action::Fullscreen || action == Action::Screenshot) return false;
+    if (action != Action::Count) return true;
+    return state.screen != Screen::Summary && VirtualKeyOf(key) != 0;
+}
+
+const Bindings& DefaultBindings() {
+    return kDefaultBindings;
+}
+
+const Bindings& CurrentBindings() {
+    return bindings;
+}
+
+void SetBindings(const Bindings& chosen) {
+    bindings = chosen;
 }
 
 // ---- What the game reads -----------------------------------------------------
@@ -400,6 +463,7 @@ int32_t ToWindowUnits(int64_t position, int64_t start, int64_t extent, int32_t u
 
 void Reset() {
     state = {};
+    bindings = kDefaultBindings;
     state.keysFillBuffer = true;
     CentreStick(state.stick);
 }

@@ -25,6 +25,46 @@ namespace input {
 // What is on the screen decides what the keys do there.
 enum class Screen { Flight, EndScreen, Summary };
 
+// What the front end does for the player, each action bound to up to two keys.
+enum class Action : uint8_t {
+    Pause,         // in flight: pause and resume
+    Recentre,      // in flight: the stick back to the neutral aim
+    Mute,          // anywhere: sound off and on
+    Fullscreen,    // anywhere: the window's
+    Screenshot,    // anywhere: the picture on display as a PNG
+    FlyNewWorld,   // on the summary
+    FlySameWorld,  // on the summary
+    Quit,          // on the summary
+    Count,
+};
+constexpr int kActionCount = static_cast<int>(Action::Count);
+
+// Where a binding counts. A key bound in flight or anywhere steers the program,
+// never the game's keyboard buffer; the summary's keys are the game's elsewhere.
+enum class Context : uint8_t { Flight, Summary, Anywhere };
+
+constexpr int kKeysPerBinding = 2;
+struct ActionBinding {
+    Action action;
+    Context context;
+    Key keys[kKeysPerBinding];  // Key::None where unused
+};
+// One of the game's fourteen keys (by its virtual-key code), read from these keys.
+struct GameKeyBinding {
+    int virtualKey;
+    Key keys[kKeysPerBinding];
+};
+struct Bindings {
+    ActionBinding actions[kActionCount];     // in the order of Action
+    GameKeyBinding gameKeys[kGameKeyCount];  // in the order of kGameKeys
+};
+
+// The keys as the game always had them, and the front end's: P or Pause, R, M, F11,
+// F12; on the summary Enter, R and Escape; the number pad's Enter is Enter too.
+const Bindings& DefaultBindings();
+const Bindings& CurrentBindings();
+void SetBindings(const Bindings& bindings);
+
 // A game controller's buttons, by the places of a standard pad. A plain joystick's
 // first two buttons are its triggers.
 enum class PadButton : uint8_t {

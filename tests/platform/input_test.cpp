@@ -381,6 +381,27 @@ TEST(InputKeys, WhatABackendKeepsFromItsHost) {
     EXPECT_FALSE(input::UsesKey(Key::Space));
 }
 
+TEST(InputBindings, AKeyDoesWhatItIsBoundTo) {
+    StartFlight(ClassicKeys());
+    input::Bindings moved = input::DefaultBindings();
+    moved.gameKeys[GameKeyIndex(kVkH)].keys[0] = Key::Tab;
+    moved.actions[static_cast<int>(input::Action::Pause)].keys[1] = Key::Backquote;
+    input::SetBindings(moved);
+    input::KeyDown(Key::H, false);
+    EXPECT_FALSE(input::GameKeyDown(kVkH)) << "the old key no longer";
+    input::KeyDown(Key::Tab, false);
+    EXPECT_TRUE(input::GameKeyDown(kVkH)) << "the new key reads as H";
+    EXPECT_EQ(input::KeyBufferCount(), 1) << "the buffer takes keys by their place: H, not Tab";
+    input::KeyDown(Key::Backquote, false);
+    EXPECT_TRUE(input::Paused());
+    EXPECT_EQ(input::KeyBufferCount(), 1) << "nor a front-end key";
+    input::KeyDown(Key::P, false);
+    EXPECT_FALSE(input::Paused()) << "the action's other key still works";
+    input::KeyDown(Key::Pause, false);
+    EXPECT_FALSE(input::Paused()) << "the key it replaced no longer";
+    input::SetBindings(input::DefaultBindings());
+}
+
 // The same through the game's frames: one press, one toggle whatever the hold.
 class OnePressTest : public ::testing::Test {
 protected:
