@@ -60,9 +60,19 @@ constexpr double kDegToRad = static_cast<double>(kPiExtended / 180.0L);
 // The largest value of a 16-bit field, where the game's counters stop.
 constexpr int16_t kInt16Max = 32767;
 
+// The rare inputs of TruncToInt64: NaN, and magnitudes of 2^52 and more. Kept out of
+// line, so that the usual path stays small enough to inline at every call.
+[[gnu::noinline]] inline int64_t TruncLargeToInt64(Extended value) {
+    if (value != value) return 0;
+    if (value >= 9223372036854775808.0L) return INT64_MAX;
+    if (value <= -9223372036854775808.0L) return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
+
 // Truncates toward zero into the 64-bit range. NaN gives 0; values beyond the
-// range clamp to its ends, so no conversion is undefined behaviour.
-inline int64_t TruncToInt64(Extended value) {
+// range clamp to its ends, so no conversion is undefined behaviour. Inlined: the
+// drawing routines truncate several times per pixel.
+[[gnu::always_inline]] inline int64_t TruncToInt64(Extended value) {
     // The usual, small values go through double, which converts without switching
     // the x87 rounding mode; rounding to double can only move a value up to the
     // next whole number, and the comparison in extended precision takes it back.
@@ -76,10 +86,7 @@ inline int64_t TruncToInt64(Extended value) {
         }
         return whole;
     }
-    if (value != value) return 0;
-    if (value >= 9223372036854775808.0L) return INT64_MAX;
-    if (value <= -9223372036854775808.0L) return INT64_MIN;
-    return static_cast<int64_t>(value);
+    return TruncLargeToInt64(value);
 }
 
 // Keeps the low 16 bits of an integer, read as a signed 16-bit value.
@@ -93,12 +100,12 @@ inline int32_t Low32(int64_t value) {
 }
 
 // Truncation toward zero, then the low 16 bits.
-inline int16_t Trunc16(Extended value) {
+[[gnu::always_inline]] inline int16_t Trunc16(Extended value) {
     return Low16(TruncToInt64(value));
 }
 
 // Truncation toward zero, then the low 32 bits.
-inline int32_t Trunc32(Extended value) {
+[[gnu::always_inline]] inline int32_t Trunc32(Extended value) {
     return Low32(TruncToInt64(value));
 }
 
