@@ -64,15 +64,18 @@ struct WriteWatch {
 };
 WriteWatch watch = {};
 
-// Writes on the page on display must reach the window even without a flip.
-void NoteWrite() {
-    if (screen.activePage == screen.visualPage) {
-        backend::VisiblePageWritten(screen.pages[screen.visualPage]);
-        if (watch.onWrites != nullptr && ++watch.writes >= watch.everyWrites) {
-            watch.writes = 0;
-            watch.onWrites(screen.pages[screen.visualPage], watch.context);
-        }
+// Out of line, as only the end screens and the first frame draw on the page on display.
+[[gnu::noinline]] void NoteShownPageWrite() {
+    backend::VisiblePageWritten(screen.pages[screen.visualPage]);
+    if (watch.onWrites != nullptr && ++watch.writes >= watch.everyWrites) {
+        watch.writes = 0;
+        watch.onWrites(screen.pages[screen.visualPage], watch.context);
     }
+}
+
+// Writes on the page on display must reach the window even without a flip.
+inline void NoteWrite() {
+    if (screen.activePage == screen.visualPage) NoteShownPageWrite();
 }
 
 void PlotClipped(int32_t x, int32_t y) {
@@ -185,6 +188,18 @@ void ClearDevice() {
 void PutPixel(int32_t x, int32_t y, uint8_t colour) {
     if (!OnScreen(x, y)) return;
     ActiveBytes()[y * kScreenWidth + x] = colour;
+    NoteWrite();
+}
+
+void PutRun(int32_t x1, int32_t x2, int32_t y, uint8_t colour) {
+    if (y < 0 || y >= kScreenHeight) return;
+    int32_t left = x1 < x2 ? x1 : x2;
+    int32_t right = x1 < x2 ? x2 : x1;
+    if (left < 0) left = 0;
+    if (right >= kScreenWidth) right = kScreenWidth - 1;
+    if (left > right) return;
+    std::memset(ActiveBytes() + y * kScreenWidth + left, colour,
+                static_cast<size_t>(right - left + 1));
     NoteWrite();
 }
 
