@@ -1,8 +1,8 @@
 // Plays a demo's recorded inputs through the frame on the headless backend, with
 // no checkpoints and no end screen, for counting the frame's instructions:
 //
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='PlayFrame*' \
-//       build-bench/bench/demo_frames tests/demos/tour.demo
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*PlayFrame*'
+//            build-bench/bench/demo_frames tests/demos/tour.demo
 //
 // Valgrind computes the x87's 80-bit reals in 64 bits, so under it a demo drifts
 // out of step within a few dozen frames and the rotorfire player stops there; this
