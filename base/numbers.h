@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cfloat>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 
@@ -89,6 +90,19 @@ constexpr int16_t kInt16Max = 32767;
     return TruncLargeToInt64(value);
 }
 
+// The same truncation of an argument that is a double already (and nothing that
+// converts to one): exact in its own format, so no detour through extended
+// precision, and on the software unit no conversion to it.
+template <typename Real>
+requires std::same_as<Real, double>
+[[gnu::always_inline]] inline int64_t TruncToInt64(Real value) {
+    if (value > -9223372036854775808.0 && value < 9223372036854775808.0) {
+        return static_cast<int64_t>(value);
+    }
+    if (value != value) return 0;
+    return value > 0 ? INT64_MAX : INT64_MIN;
+}
+
 // Keeps the low 16 bits of an integer, read as a signed 16-bit value.
 inline int16_t Low16(int64_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(value)));
@@ -106,6 +120,18 @@ inline int32_t Low32(int64_t value) {
 
 // Truncation toward zero, then the low 32 bits.
 [[gnu::always_inline]] inline int32_t Trunc32(Extended value) {
+    return Low32(TruncToInt64(value));
+}
+
+template <typename Real>
+requires std::same_as<Real, double>
+[[gnu::always_inline]] inline int16_t Trunc16(Real value) {
+    return Low16(TruncToInt64(value));
+}
+
+template <typename Real>
+requires std::same_as<Real, double>
+[[gnu::always_inline]] inline int32_t Trunc32(Real value) {
     return Low32(TruncToInt64(value));
 }
 
