@@ -82,6 +82,39 @@ void PlotClipped(int32_t x, int32_t y) {
     if (OnScreen(x, y)) ActiveBytes()[y * kScreenWidth + x] = screen.colour;
 }
 
+// Sixteen bytes, stored at once.
+typedef uint8_t Block16 __attribute__((vector_size(16)));
+
+template <typename Word>
+void Store(uint8_t* out, Word word) {
+    std::memcpy(out, &word, sizeof word);
+}
+
+// Most runs are a few dozen bytes, which plain stores write sooner than a string
+// instruction gets going; the last store of each size may overlap the one before.
+void FillRun(uint8_t* out, int32_t count, uint8_t colour) {
+    const uint64_t eight = colour * 0x0101010101010101ull;
+    if (count >= 16) {
+        Block16 sixteen = {};
+        sixteen += colour;
+        uint8_t* const last = out + count - 16;
+        for (; out < last; out += 16)
+            Store(out, sixteen);
+        Store(last, sixteen);
+    } else if (count >= 8) {
+        Store(out, eight);
+        Store(out + count - 8, eight);
+    } else if (count >= 4) {
+        Store(out, static_cast<uint32_t>(eight));
+        Store(out + count - 4, static_cast<uint32_t>(eight));
+    } else if (count >= 2) {
+        Store(out, static_cast<uint16_t>(eight));
+        Store(out + count - 2, static_cast<uint16_t>(eight));
+    } else if (count == 1) {
+        *out = colour;
+    }
+}
+
 // The standard VGA default palette in 6-bit steps: the 16 EGA colours, 16 greys,
 // nine 24-colour hue wheels (three intensities by three saturations), 8 blacks.
 struct Palette {
@@ -198,8 +231,7 @@ void PutRun(int32_t x1, int32_t x2, int32_t y, uint8_t colour) {
     if (left < 0) left = 0;
     if (right >= kScreenWidth) right = kScreenWidth - 1;
     if (left > right) return;
-    std::memset(ActiveBytes() + y * kScreenWidth + left, colour,
-                static_cast<size_t>(right - left + 1));
+    FillRun(ActiveBytes() + y * kScreenWidth + left, right - left + 1, colour);
     NoteWrite();
 }
 
@@ -273,19 +305,33 @@ void OutTextXY(int32_t x, int32_t y, std::string_view text) {
     int64_t top = y;
     if (screen.justifyVertical == 1) top = y - 4;
     if (screen.justifyVertical == 0) top = y - 8;
+    uint8_t* const page = ActiveBytes();
+    const uint8_t colour = screen.colour;
     for (size_t i = 0; i < text.size(); ++i) {
         auto code = static_cast<unsigned char>(text[i]);
         if (code >= 128) continue;
         const uint8_t* glyph = kFontGlyphs[code];
         int64_t column = left + 8 * static_cast<int64_t>(i);
         if (column >= kScreenWidth) break;
+        // A character wholly on the screen needs no test per pixel.
+        const bool whole =
+            column >= 0 && column + 7 < kScreenWidth && top >= 0 && top + 7 < kScreenHeight;
         for (int row = 0; row < 8; ++row) {
+            const uint8_t bits = glyph[row];
+            if (bits == 0) continue;
+            const int64_t py = top + row;
+            if (whole) {
+                uint8_t* out = page + py * kScreenWidth + column;
+                for (int bit = 0; bit < 8; ++bit) {
+                    if (bits & (0x80 >> bit)) out[bit] = colour;
+                }
+                continue;
+            }
+            if (py < 0 || py >= kScreenHeight) continue;
             for (int bit = 0; bit < 8; ++bit) {
-                if (glyph[row] & (0x80 >> bit)) {
-                    int64_t px = column + bit, py = top + row;
-                    if (px >= 0 && px < kScreenWidth && py >= 0 && py < kScreenHeight) {
-                        PlotClipped(static_cast<int32_t>(px), static_cast<int32_t>(py));
-                    }
+                const int64_t px = column + bit;
+                if ((bits & (0x80 >> bit)) && px >= 0 && px < kScreenWidth) {
+                    page[py * kScreenWidth + px] = colour;
                 }
             }
         }
