@@ -1,5 +1,6 @@
-// The scenery pass skips the sort passes that would exchange nothing; the array it
-// leaves must be exactly the one that every exchange-sort pass in turn leaves.
+// The scenery pass skips the sort passes that would exchange nothing and ends each
+// other pass at the farthest record of the rest; the array it leaves must be
+// exactly the one that every exchange-sort pass in turn leaves.
 #include <random>
 #include <utility>
 
@@ -43,6 +44,34 @@ TEST_F(SceneryOrder, MatchesEveryExchangePassWithTiesAndDestroyedRecords) {
         for (int i = 0; i < kSceneryCount; ++i) {
             ASSERT_EQ(game.scenery[i].height, expected.scenery[i].height)
                 << "round " << round << " index " << i;
+        }
+    }
+}
+
+// The usual case: an array sorted last frame, which the player's move unsettles a
+// little, so that records move a few places and passes end early.
+TEST_F(SceneryOrder, MatchesEveryExchangePassFrameAfterFrameAsThePlayerMoves) {
+    std::mt19937 layout(7);
+    for (int i = 0; i < kSceneryCount; ++i) {
+        // A coarse grid: many records at equal distances from any point.
+        const auto x = static_cast<int16_t>(4000 + static_cast<int>(layout() % 20) * 100);
+        const auto y = static_cast<int16_t>(4000 + static_cast<int>(layout() % 20) * 100);
+        const int16_t state = layout() % 7 == 0 ? kDestroyed : kIntact;
+        game.scenery[i] = {x, y, static_cast<int16_t>(i), Hill, state, 0.0};
+    }
+    for (int frame = 0; frame < 300; ++frame) {
+        game.posX = 5000 + 3 * frame - (frame % 50) * (frame % 50);
+        game.posY = 5000 + 7 * (frame % 90) - 2 * frame;
+        GameState expected = game;
+        for (SceneryObject& object : expected.scenery) {
+            if (object.state < kDestroyed)
+                object.distance = DistanceFromPlayer(game, object.x, object.y);
+        }
+        ReferenceSort(expected);
+        UpdateScenery(game);
+        for (int i = 0; i < kSceneryCount; ++i) {
+            ASSERT_EQ(game.scenery[i].height, expected.scenery[i].height)
+                << "frame " << frame << " index " << i;
         }
     }
 }
