@@ -1,5 +1,7 @@
 // The platform's shared core: pages, palette, font, text and random numbers.
 // Presentation, input and time come from the backend linked in (backend.h).
+#include <array>
+#include <bit>
 #include <cstring>
 #include <random>
 
@@ -52,8 +54,20 @@ bool OnScreen(int32_t x, int32_t y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
+// Where the drawing calls write, worked out whenever a page changes rather than
+// at every pixel: the active page's bytes, and whether that page is on display.
+struct DrawingTarget {
+    uint8_t* bytes;
+    bool shown;
+};
+DrawingTarget target = {screen.pages[0], true};
+
+void AimDrawing() {
+    target = {screen.pages[screen.activePage], screen.activePage == screen.visualPage};
+}
+
 uint8_t* ActiveBytes() {
-    return screen.pages[screen.activePage];
+    return target.bytes;
 }
 
 struct WriteWatch {
@@ -75,7 +89,7 @@ WriteWatch watch = {};
 
 // Writes on the page on display must reach the window even without a flip.
 inline void NoteWrite() {
-    if (screen.activePage == screen.visualPage) NoteShownPageWrite();
+    if (target.shown) NoteShownPageWrite();
 }
 
 void PlotClipped(int32_t x, int32_t y) {
@@ -114,6 +128,26 @@ void FillRun(uint8_t* out, int32_t count, uint8_t colour) {
         *out = colour;
     }
 }
+
+// Each glyph row, leftmost pixel in its high bit, as a mask over eight bytes of a
+// page row: 0xFF for a set pixel, in memory order.
+struct GlyphRowMasks {
+    uint64_t masks[256];
+};
+
+constexpr GlyphRowMasks MakeGlyphRowMasks() {
+    GlyphRowMasks table = {};
+    for (int bits = 0; bits < 256; ++bits) {
+        std::array<uint8_t, 8> bytes = {};
+        for (int bit = 0; bit < 8; ++bit) {
+            if (bits & (0x80 >> bit)) bytes[static_cast<size_t>(bit)] = 0xFF;
+        }
+        table.masks[bits] = std::bit_cast<uint64_t>(bytes);
+    }
+    return table;
+}
+
+constexpr GlyphRowMasks kGlyphRowMasks = MakeGlyphRowMasks();
 
 // The standard VGA default palette in 6-bit steps: the 16 EGA colours, 16 greys,
 // nine 24-colour hue wheels (three intensities by three saturations), 8 blacks.
@@ -190,6 +224,7 @@ int VisualPage() {
 void ResetPages() {
     std::memset(&screen, 0, sizeof(screen));
     screen.colour = 15;
+    AimDrawing();
 }
 }  // namespace core
 
@@ -204,12 +239,15 @@ void InitGraph(int16_t, int16_t, std::string_view) {
 }
 
 void SetActivePage(int16_t page) {
-    if (page >= 0 && page < kPageCount) screen.activePage = page;
+    if (page < 0 || page >= kPageCount) return;
+    screen.activePage = page;
+    AimDrawing();
 }
 
 void SetVisualPage(int16_t page) {
     if (page < 0 || page >= kPageCount) return;
     screen.visualPage = page;
+    AimDrawing();
     backend::Present(screen.pages[page]);
 }
 
@@ -307,6 +345,7 @@ void OutTextXY(int32_t x, int32_t y, std::string_view text) {
     if (screen.justifyVertical == 0) top = y - 8;
     uint8_t* const page = ActiveBytes();
     const uint8_t colour = screen.colour;
+    const uint64_t pattern = colour * 0x0101010101010101ull;
     for (size_t i = 0; i < text.size(); ++i) {
         auto code = static_cast<unsigned char>(text[i]);
         if (code >= 128) continue;
@@ -321,10 +360,14 @@ void OutTextXY(int32_t x, int32_t y, std::string_view text) {
             if (bits == 0) continue;
             const int64_t py = top + row;
             if (whole) {
+                // The row's eight pixels at once: the set ones take the colour, the
+                // others keep the bytes they had.
                 uint8_t* out = page + py * kScreenWidth + column;
-                for (int bit = 0; bit < 8; ++bit) {
-                    if (bits & (0x80 >> bit)) out[bit] = colour;
-                }
+                uint64_t pixels = 0;
+                std::memcpy(&pixels, out, 8);
+                const uint64_t mask = kGlyphRowMasks.masks[bits];
+                pixels = (pixels & ~mask) | (pattern & mask);
+                std::memcpy(out, &pixels, 8);
                 continue;
             }
             if (py < 0 || py >= kScreenHeight) continue;
