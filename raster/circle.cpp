@@ -117,19 +117,17 @@ void DrawDisc(uint8_t colour, double x, double y, double radius) {
     const int32_t topRow = int32_t{cy} - tallest < 0 ? 0 : int32_t{cy} - tallest;
     const int32_t bottomRow = int32_t{cy} + tallest > kLastRow ? kLastRow : int32_t{cy} + tallest;
     const int32_t count = farthest - nearest + 1;
+    // The last distance whose half height still reaches the row; the first one
+    // always does. Down to the centre row the rise shrinks and the reach grows,
+    // below it the other way round, so one index follows it both ways.
+    int32_t reached = 0;
     for (int32_t row = topRow; row <= bottomRow; ++row) {
         const int32_t rise = row < cy ? cy - row : row - cy;
-        // The last distance whose half height still reaches this row; the first one does.
-        int32_t low = 0, high = count - 1;
-        while (low < high) {
-            const int32_t middle = (low + high + 1) / 2;
-            if (halfHeights[middle] >= rise) {
-                low = middle;
-            } else {
-                high = middle - 1;
-            }
-        }
-        const int32_t reach = nearest + low;
+        while (reached + 1 < count && halfHeights[reached + 1] >= rise)
+            ++reached;
+        while (reached > 0 && halfHeights[reached] < rise)
+            --reached;
+        const int32_t reach = nearest + reached;
         const int32_t left = int32_t{cx} - reach < first ? first : int32_t{cx} - reach;
         const int32_t right = int32_t{cx} + reach > last ? last : int32_t{cx} + reach;
         PutRun(left, right, row, colour);
