@@ -18,7 +18,7 @@ constexpr int16_t kSideFillEnd = kDrawingWidth;  // one past the last column
 // Beyond this step count the walk's accumulators wrap and no longer step every pass.
 constexpr int16_t kExactSteps = 16383;
 
-bool InDrawingSpace(int16_t x, int16_t y) {
+bool InDrawingSpace(int32_t x, int32_t y) {
     return x >= 0 && x <= kLastColumn && y >= 0 && y <= kLastRow;
 }
 
@@ -56,35 +56,105 @@ LineWalk MakeWalk(double x1, double y1, double x2, double y2) {
     return walk;
 }
 
+// A walk that neither wraps in 16 bits nor outgrows its accumulators: both
+// coordinates move steadily from one end to the other.
+bool IsPlainWalk(const LineWalk& walk) {
+    return walk.ax >= 0 && walk.ay >= 0 && walk.steps <= kExactSteps &&
+           int32_t{walk.startX} + walk.dx == walk.endX &&
+           int32_t{walk.startY} + walk.dy == walk.endY;
+}
+
+// The plain walk: the first point comes twice, then the coordinate of the longer
+// axis, the major one, steps on every pass and the other whenever its accumulator
+// passes the count. As neither coordinate ever turns back, the points in the
+// drawing space come in one stretch: the walk looks for its start, follows it
+// while the major coordinate stays in range, a span of passes known in advance,
+// and ends early once the other coordinate leaves its range.
+template <bool kAlongX, typename Plot>
+void WalkPlain(const LineWalk& walk, Plot plot) {
+    // Copies, so that the pixel writes, which may alias anything, do not reload them.
+    const int32_t steps = walk.steps;
+    const int32_t majorStep = kAlongX ? walk.sx : walk.sy;
+    const int32_t minorDirection = kAlongX ? walk.sy : walk.sx;
+    const int32_t minorStep = kAlongX ? walk.ay : walk.ax;
+    const int32_t majorLast = kAlongX ? kLastColumn : kLastRow;
+    const int32_t minorLast = kAlongX ? kLastRow : kLastColumn;
+    int32_t major = kAlongX ? walk.startX : walk.startY;
+    int32_t minor = kAlongX ? walk.startY : walk.startX;
+    int32_t minorError = minorStep;  // the first pass's update, which never steps
+    auto inRange = [](int32_t value, int32_t last) {
+        return static_cast<uint32_t>(value) <= static_cast<uint32_t>(last);
+    };
+    auto plotHere = [&] {
+        if constexpr (kAlongX) {
+            plot(major, minor);
+        } else {
+            plot(minor, major);
+        }
+    };
+    auto advance = [&] {
+        major += majorStep;
+        minorError += minorStep;
+        if (minorError > steps) {
+            minorError -= steps;
+            minor += minorDirection;
+        }
+    };
+    if (inRange(major, majorLast) && inRange(minor, minorLast)) plotHere();  // pass 0
+    int32_t pass = 1;  // at the first point again
+    while (!(inRange(major, majorLast) && inRange(minor, minorLast))) {
+        if (++pass > steps + 1) return;
+        advance();
+    }
+    const int32_t majorRoom = majorStep > 0 ? majorLast - major : major;
+    const int32_t lastPass = steps + 1 < pass + majorRoom ? steps + 1 : pass + majorRoom;
+    plotHere();
+    while (pass < lastPass) {
+        ++pass;
+        advance();
+        if (!inRange(minor, minorLast)) return;
+        plotHere();
+    }
+}
+
 // Calls plot(x, y) for every point of the walk that lies in the drawing space, in
 // order. Both accumulators step only once past the count, so the first point is
 // plotted twice and the walk ends exactly on the far end after steps + 2 passes.
 template <typename Plot>
 void Walk(const LineWalk& walk, Plot plot) {
+    if (IsPlainWalk(walk)) {
+        if (walk.ax == walk.steps) {
+            WalkPlain<true>(walk, plot);
+        } else {
+            WalkPlain<false>(walk, plot);
+        }
+        return;
+    }
+    const int16_t steps = walk.steps;
+    const int16_t ax = walk.ax, ay = walk.ay, sx = walk.sx, sy = walk.sy;
     int16_t x = walk.startX;
     int16_t y = walk.startY;
     int16_t ex = 0;
     int16_t ey = 0;
-    for (int32_t pass = 0; pass <= int32_t{walk.steps} + 1; ++pass) {
+    for (int32_t pass = 0; pass <= int32_t{steps} + 1; ++pass) {
         if (InDrawingSpace(x, y)) plot(x, y);
-        ex = Low16(int32_t{ex} + walk.ax);
-        ey = Low16(int32_t{ey} + walk.ay);
-        if (ex > walk.steps) {
-            ex = Low16(int32_t{ex} - walk.steps);
-            x = Low16(int32_t{x} + walk.sx);
+        ex = Low16(int32_t{ex} + ax);
+        ey = Low16(int32_t{ey} + ay);
+        if (ex > steps) {
+            ex = Low16(int32_t{ex} - steps);
+            x = Low16(int32_t{x} + sx);
         }
-        if (ey > walk.steps) {
-            ey = Low16(int32_t{ey} - walk.steps);
-            y = Low16(int32_t{y} + walk.sy);
+        if (ey > steps) {
+            ey = Low16(int32_t{ey} - steps);
+            y = Low16(int32_t{y} + sy);
         }
     }
 }
 
-// A level walk that neither wraps in 16 bits nor outgrows its accumulators plots
-// every column from one end to the other on the start row, and nothing else.
+// A level plain walk plots every column from one end to the other on the start
+// row, and nothing else.
 bool IsPlainLevelWalk(const LineWalk& walk) {
-    return walk.dy == 0 && walk.ax >= 0 && walk.ax <= kExactSteps &&
-           int32_t{walk.startX} + walk.dx == walk.endX;
+    return walk.dy == 0 && IsPlainWalk(walk);
 }
 
 // The ground under the horizon: for each column, the top row of its fill, which
@@ -151,10 +221,10 @@ void DrawGroundLine(uint8_t colour, const LineWalk& walk, double x1, double y1, 
         top = kGroundRow;
     int16_t firstPlotted = -1;
     int16_t lastPlotted = -1;
-    Walk(walk, [&](int16_t x, int16_t y) {
-        lastPlotted = x;
-        if (firstPlotted == -1) firstPlotted = x;
-        if (y < tops.row[x]) tops.row[x] = y;
+    Walk(walk, [&](int32_t x, int32_t y) {
+        lastPlotted = Low16(x);
+        if (firstPlotted == -1) firstPlotted = Low16(x);
+        if (y < tops.row[x]) tops.row[x] = Low16(y);
     });
     bool spans = firstPlotted != -1;
     // The side fill is decided on the ends as passed, not the truncated ones.
@@ -220,5 +290,5 @@ void DrawLine(uint8_t colour, uint8_t fillBelow, double x1, double y1, double x2
         if (left <= right) PutRun(left, right, walk.startY, colour);
         return;
     }
-    Walk(walk, [colour](int16_t x, int16_t y) { PutPixel(x, y, colour); });
+    Walk(walk, [colour](int32_t x, int32_t y) { PutPixel(x, y, colour); });
 }
