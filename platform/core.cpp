@@ -1,7 +1,6 @@
 // The platform's shared core: pages, palette, font, text and random numbers.
 // Presentation, input and time come from the backend linked in (backend.h).
 #include <array>
-#include <bit>
 #include <cstring>
 #include <random>
 
@@ -142,7 +141,7 @@ constexpr GlyphRowMasks MakeGlyphRowMasks() {
         for (int bit = 0; bit < 8; ++bit) {
             if (bits & (0x80 >> bit)) bytes[static_cast<size_t>(bit)] = 0xFF;
         }
-        table.masks[bits] = std::bit_cast<uint64_t>(bytes);
+        table.masks[bits] = __builtin_bit_cast(uint64_t, bytes);
     }
     return table;
 }
