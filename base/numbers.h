@@ -61,6 +61,7 @@ constexpr double kDegToRad = static_cast<double>(kPiExtended / 180.0L);
 // The largest value of a 16-bit field, where the game's counters stop.
 constexpr int16_t kInt16Max = 32767;
 
+#if LDBL_MANT_DIG == 64 && !defined(ROTORFIRE_SOFTWARE_X87)
 // The rare inputs of TruncToInt64: NaN, and magnitudes of 2^52 and more. Kept out of
 // line, so that the usual path stays small enough to inline at every call.
 [[gnu::noinline]] inline int64_t TruncLargeToInt64(Extended value) {
@@ -89,6 +90,17 @@ constexpr int16_t kInt16Max = 32767;
     }
     return TruncLargeToInt64(value);
 }
+#else
+// The software unit's value is its sign, exponent and significand: the whole part
+// is a shift of the significand, with no comparisons or conversions on the way.
+inline int64_t TruncToInt64(Extended value) {
+    if (value.kind == Extended::Kind::NotANumber) return 0;
+    const bool beyond = value.kind == Extended::Kind::Infinite ||
+                        (value.kind == Extended::Kind::Finite && value.exponent >= 63);
+    if (beyond) return value.negative ? INT64_MIN : INT64_MAX;
+    return static_cast<int64_t>(value);  // toward zero, and 0 for a zero
+}
+#endif
 
 // The same truncation of an argument that is a double already (and nothing that
 // converts to one): exact in its own format, so no detour through extended
