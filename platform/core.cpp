@@ -91,6 +91,16 @@ inline void NoteWrite() {
     if (target.shown) NoteShownPageWrite();
 }
 
+// The part of the range from a to b, in either order, that lies in 0 to size - 1;
+// false when none does.
+bool ClipToScreen(int32_t a, int32_t b, int32_t size, int32_t& low, int32_t& high) {
+    low = a < b ? a : b;
+    high = a < b ? b : a;
+    if (low < 0) low = 0;
+    if (high >= size) high = size - 1;
+    return low <= high;
+}
+
 void PlotClipped(int32_t x, int32_t y) {
     if (OnScreen(x, y)) ActiveBytes()[y * kScreenWidth + x] = screen.colour;
 }
@@ -263,11 +273,8 @@ void PutPixel(int32_t x, int32_t y, uint8_t colour) {
 
 void PutRun(int32_t x1, int32_t x2, int32_t y, uint8_t colour) {
     if (y < 0 || y >= kScreenHeight) return;
-    int32_t left = x1 < x2 ? x1 : x2;
-    int32_t right = x1 < x2 ? x2 : x1;
-    if (left < 0) left = 0;
-    if (right >= kScreenWidth) right = kScreenWidth - 1;
-    if (left > right) return;
+    int32_t left = 0, right = 0;
+    if (!ClipToScreen(x1, x2, kScreenWidth, left, right)) return;
     FillRun(ActiveBytes() + y * kScreenWidth + left, right - left + 1, colour);
     NoteWrite();
 }
@@ -281,11 +288,8 @@ void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (x1 == x2) {
         // Vertical lines (every span of the game) are clipped before the walk.
         if (x1 < 0 || x1 >= kScreenWidth) return;
-        int32_t top = y1 < y2 ? y1 : y2;
-        int32_t bottom = y1 < y2 ? y2 : y1;
-        if (top < 0) top = 0;
-        if (bottom >= kScreenHeight) bottom = kScreenHeight - 1;
-        if (top > bottom) return;
+        int32_t top = 0, bottom = 0;
+        if (!ClipToScreen(y1, y2, kScreenHeight, top, bottom)) return;
         const uint8_t colour = screen.colour;
         uint8_t* pixel = ActiveBytes() + top * kScreenWidth + x1;
         for (int32_t y = top; y <= bottom; ++y, pixel += kScreenWidth)

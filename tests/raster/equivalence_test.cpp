@@ -257,28 +257,6 @@ private:
     std::mt19937 random;
 };
 
-// Whether an outline would walk more than 2^16 steps (a radius whose 16-bit square
-// and truncation send its step terms the long way round): only its length, not its
-// pixels, sets it apart, so the random calls leave it out.
-bool OutlineIsLong(double radius) {
-    const int16_t r = Trunc16(static_cast<Extended>(radius));
-    const int32_t a = Trunc16(static_cast<Extended>(radius) * radius);
-    const int32_t t = 2 * a;
-    int32_t p = Low32(int64_t{a} - int64_t{a} * r + a / 4);
-    int32_t px = 0;
-    int32_t py = Low32(int64_t{t} * r);
-    for (int32_t step = 0; px < py; ++step) {
-        if (step == (1 << 16)) return true;
-        if (p > 0) {
-            py = Low32(int64_t{py} - t);
-            p = Low32(int64_t{p} - py);
-        }
-        px = Low32(int64_t{px} + t);
-        p = Low32(int64_t{p} + px + a);
-    }
-    return false;
-}
-
 TEST_F(RasterEquivalence, RandomCallsOverTheWhole16BitRange) {
     Arguments in(2024);
     for (int call = 0; call < 6000; ++call) {
@@ -302,7 +280,8 @@ TEST_F(RasterEquivalence, RandomCallsOverTheWhole16BitRange) {
             case 3: {
                 const double x = in.Real(), y = in.Real();
                 const double radius = in.Next() % 2 == 0 ? in.Next() % 200 : in.Real();
-                if (!OutlineIsLong(radius)) Circle(colour, in.Flag(), x, y, radius);
+                // Outlines of 2^16 steps and more differ only in length: left out.
+                if (!plain::OutlineIsLong(radius, 1 << 16)) Circle(colour, in.Flag(), x, y, radius);
                 break;
             }
             default: {

@@ -182,6 +182,29 @@ inline void DrawCircle(Screen& screen, uint8_t colour, uint8_t filled, double x,
     }
 }
 
+// Whether an outline's first region would take more than `limit` steps: a radius
+// whose 16-bit square and truncation send the step terms the long way round (such
+// as +inf) runs up to about 2^31 steps. The same integer steps as the outline,
+// without the plotting.
+inline bool OutlineIsLong(double radius, int32_t limit) {
+    const int16_t r = Trunc16(static_cast<Extended>(radius));
+    const int32_t a = Trunc16(static_cast<Extended>(radius) * radius);
+    const int32_t t = 2 * a;
+    int32_t p = Low32(int64_t{a} - int64_t{a} * r + a / 4);
+    int32_t px = 0;
+    int32_t py = Low32(int64_t{t} * r);
+    for (int32_t step = 0; px < py; ++step) {
+        if (step == limit) return true;
+        if (p > 0) {
+            py = Low32(int64_t{py} - t);
+            p = Low32(int64_t{p} - py);
+        }
+        px = Low32(int64_t{px} + t);
+        p = Low32(int64_t{p} + px + a);
+    }
+    return false;
+}
+
 constexpr int16_t kEmpty = -1000;
 
 struct EdgeTables {

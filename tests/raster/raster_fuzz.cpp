@@ -309,25 +309,9 @@ Footprint LineCall(Reader& in) {
     return {colour, kAnywhere, false, 0, 0, columns, {}};
 }
 
-// Whether the outline's first region would run past the step limit; the same
-// integer steps as DrawCircle's outline, without the plotting.
+// Whether the outline's first region would run past the step limit.
 RASTER_FUZZ_UNCOVERED bool OutlineIsLong(double radius) {
-    const int16_t r = Trunc16(radius);
-    const int32_t a = Trunc16(static_cast<Extended>(radius) * radius);
-    const int32_t t = 2 * a;
-    int32_t p = Low32(int64_t{a} - int64_t{a} * r + a / 4);
-    int32_t px = 0;
-    int32_t py = Low32(int64_t{t} * r);
-    for (int32_t step = 0; px < py; ++step) {
-        if (step == kOutlineStepLimit) return true;
-        if (p > 0) {
-            py = Low32(int64_t{py} - t);
-            p = Low32(int64_t{p} - py);
-        }
-        px = Low32(int64_t{px} + t);
-        p = Low32(int64_t{p} + px + a);
-    }
-    return false;
+    return plain::OutlineIsLong(radius, kOutlineStepLimit);
 }
 
 Footprint Disc(uint8_t colour, double x, double y, double radius) {
