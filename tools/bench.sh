@@ -39,6 +39,14 @@ for demo in "$root"/tests/demos/*.demo; do
     printf '%-10s ' "$(basename "$demo" .demo)"
     "$build/rotorfire" --timedemo "$demo"
 done
+if command -v valgrind >/dev/null 2>&1; then
+    echo "== instructions per frame of the tour under callgrind (the frame alone)"
+    valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" --collect-atstart=no \
+        --toggle-collect='*PlayFrame*' "$build/bench/demo_frames" "$root/tests/demos/tour.demo" \
+        2>"$out/callgrind.txt"
+    awk '/Collected :/ { printf "%d instructions, %.0f a frame\n", $4, $4 / 2000 }' \
+        "$out/callgrind.txt"
+fi
 echo "== GIF export of the 2,000-frame tour"
 for scale in 1 2; do
     start=$(date +%s.%N)
