@@ -1,4 +1,4 @@
-// Squashed filled discs built from spans, and midpoint circle outlines.
+// Squashed filled discs, drawn as runs of rows, and midpoint circle outlines.
 #include <cmath>
 #include <cstdint>
 
@@ -67,16 +67,19 @@ bool WholeCentre(double value, int32_t& whole) {
     return static_cast<double>(whole) == value;
 }
 
-// The columns of a disc: half heights, one span each. Kept for discs whose rows
-// wrap around the 16-bit range, where a span may run the other way.
+// Half the height of the disc's column at `offset` columns from the centre: the
+// squared offset and r * r as integers, the rest in extended precision.
+int32_t HalfHeight(int32_t offset, int32_t rr, Extended height) {
+    const Extended across = static_cast<Extended>(offset * offset) / rr;
+    return Trunc16(sqrtl(1.0L - across) * height);
+}
+
+// The columns of a disc, one span each. Kept for discs whose rows wrap around the
+// 16-bit range, where a span may run the other way.
 void DrawDiscColumns(uint8_t colour, int16_t cx, int16_t cy, int16_t r, int32_t first,
                      int32_t last) {
-    const int32_t rr = int32_t{r} * r;
-    const Extended height = r * kDiscSquash;
     for (int32_t i = first; i <= last; ++i) {
-        const int32_t offset = i - cx;
-        const Extended across = static_cast<Extended>(offset * offset) / rr;
-        const int32_t h = Trunc16(sqrtl(1.0L - across) * height);
+        const int32_t h = HalfHeight(i - cx, int32_t{r} * r, r * kDiscSquash);
         DrawSpan(Low16(i), Low16(cy - h), Low16(cy + h), colour);
     }
 }
@@ -105,8 +108,7 @@ void DrawDisc(uint8_t colour, double x, double y, double radius) {
     const Extended height = r * kDiscSquash;
     int32_t halfHeights[kDrawingWidth];
     for (int32_t offset = nearest; offset <= farthest; ++offset) {
-        const Extended across = static_cast<Extended>(offset * offset) / rr;
-        halfHeights[offset - nearest] = Trunc16(sqrtl(1.0L - across) * height);
+        halfHeights[offset - nearest] = HalfHeight(offset, rr, height);
     }
     const int32_t tallest = halfHeights[0];
     if (int32_t{cy} - tallest < INT16_MIN || int32_t{cy} + tallest > INT16_MAX) {
