@@ -1,5 +1,6 @@
 // The platform's shared core: pages, palette, font, text and random numbers.
 // Presentation, input and time come from the backend linked in (backend.h).
+#include <array>
 #include <cstring>
 #include <random>
 
@@ -59,8 +60,22 @@ bool OnScreen(int32_t x, int32_t y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
+// Where the drawing calls write, worked out whenever a page changes rather than
+// at every pixel: the active page's bytes, and whether that page is on display.
+struct DrawingTarget {
+    uint8_t* bytes;
+    bool shown;
+};
+DrawingTarget target = {screen.pages[0], true};
+
+// Nothing drawn reaches the window once the player asked to quit.
+void AimDrawing() {
+    target = {screen.pages[screen.activePage],
+              screen.activePage == screen.visualPage && session.showing};
+}
+
 uint8_t* ActiveBytes() {
-    return screen.pages[screen.activePage];
+    return target.bytes;
 }
 
 struct WriteWatch {
@@ -71,20 +86,86 @@ struct WriteWatch {
 };
 WriteWatch watch = {};
 
-// Writes on the page on display must reach the window even without a flip.
-void NoteWrite() {
-    if (screen.activePage == screen.visualPage && session.showing) {
-        backend::VisiblePageWritten(screen.pages[screen.visualPage]);
-        if (watch.onWrites != nullptr && ++watch.writes >= watch.everyWrites) {
-            watch.writes = 0;
-            watch.onWrites(screen.pages[screen.visualPage], watch.context);
-        }
+// Out of line, as only the end screens and the first frame draw on the page on display.
+[[gnu::noinline]] void NoteShownPageWrite() {
+    backend::VisiblePageWritten(screen.pages[screen.visualPage]);
+    if (watch.onWrites != nullptr && ++watch.writes >= watch.everyWrites) {
+        watch.writes = 0;
+        watch.onWrites(screen.pages[screen.visualPage], watch.context);
     }
+}
+
+// Writes on the page on display must reach the window even without a flip.
+inline void NoteWrite() {
+    if (target.shown) NoteShownPageWrite();
+}
+
+// The part of the range from a to b, in either order, that lies in 0 to size - 1;
+// false when none does.
+bool ClipToScreen(int32_t a, int32_t b, int32_t size, int32_t& low, int32_t& high) {
+    low = a < b ? a : b;
+    high = a < b ? b : a;
+    if (low < 0) low = 0;
+    if (high >= size) high = size - 1;
+    return low <= high;
 }
 
 void PlotClipped(int32_t x, int32_t y) {
     if (OnScreen(x, y)) ActiveBytes()[y * kScreenWidth + x] = screen.colour;
 }
+
+// Sixteen bytes, stored at once.
+typedef uint8_t Block16 __attribute__((vector_size(16)));
+
+template <typename Word>
+void Store(uint8_t* out, Word word) {
+    std::memcpy(out, &word, sizeof word);
+}
+
+// Most runs are a few dozen bytes, which plain stores write sooner than a string
+// instruction gets going; the last store of each size may overlap the one before.
+void FillRun(uint8_t* out, int32_t count, uint8_t colour) {
+    const uint64_t eight = colour * 0x0101010101010101ull;
+    if (count >= 16) {
+        Block16 sixteen = {};
+        sixteen += colour;
+        uint8_t* const last = out + count - 16;
+        for (; out < last; out += 16)
+            Store(out, sixteen);
+        Store(last, sixteen);
+    } else if (count >= 8) {
+        Store(out, eight);
+        Store(out + count - 8, eight);
+    } else if (count >= 4) {
+        Store(out, static_cast<uint32_t>(eight));
+        Store(out + count - 4, static_cast<uint32_t>(eight));
+    } else if (count >= 2) {
+        Store(out, static_cast<uint16_t>(eight));
+        Store(out + count - 2, static_cast<uint16_t>(eight));
+    } else if (count == 1) {
+        *out = colour;
+    }
+}
+
+// Each glyph row, leftmost pixel in its high bit, as a mask over eight bytes of a
+// page row: 0xFF for a set pixel, in memory order.
+struct GlyphRowMasks {
+    uint64_t masks[256];
+};
+
+constexpr GlyphRowMasks MakeGlyphRowMasks() {
+    GlyphRowMasks table = {};
+    for (int bits = 0; bits < 256; ++bits) {
+        std::array<uint8_t, 8> bytes = {};
+        for (int bit = 0; bit < 8; ++bit) {
+            if (bits & (0x80 >> bit)) bytes[static_cast<size_t>(bit)] = 0xFF;
+        }
+        table.masks[bits] = __builtin_bit_cast(uint64_t, bytes);
+    }
+    return table;
+}
+
+constexpr GlyphRowMasks kGlyphRowMasks = MakeGlyphRowMasks();
 
 // The standard VGA default palette in 6-bit steps: the 16 EGA colours, 16 greys,
 // nine 24-colour hue wheels (three intensities by three saturations), 8 blacks.
@@ -161,6 +242,7 @@ int VisualPage() {
 void ResetPages() {
     std::memset(&screen, 0, sizeof(screen));
     screen.colour = 15;
+    AimDrawing();
 }
 const Overlay* OverlayOnDisplay() {
     if (input::Paused()) {
@@ -178,6 +260,7 @@ const Overlay* FrontOverlay() {
 void ResetSession() {
     session.showing = true;
     session.frontOverlay = nullptr;
+    AimDrawing();
 }
 }  // namespace core
 
@@ -196,12 +279,15 @@ void InitGraph(int16_t, int16_t, std::string_view) {
 }
 
 void SetActivePage(int16_t page) {
-    if (page >= 0 && page < kPageCount) screen.activePage = page;
+    if (page < 0 || page >= kPageCount) return;
+    screen.activePage = page;
+    AimDrawing();
 }
 
 void SetVisualPage(int16_t page) {
     if (page < 0 || page >= kPageCount) return;
     screen.visualPage = page;
+    AimDrawing();
     if (session.showing) backend::Present(screen.pages[page]);
 }
 
@@ -216,6 +302,14 @@ void PutPixel(int32_t x, int32_t y, uint8_t colour) {
     NoteWrite();
 }
 
+void PutRun(int32_t x1, int32_t x2, int32_t y, uint8_t colour) {
+    if (y < 0 || y >= kScreenHeight) return;
+    int32_t left = 0, right = 0;
+    if (!ClipToScreen(x1, x2, kScreenWidth, left, right)) return;
+    FillRun(ActiveBytes() + y * kScreenWidth + left, right - left + 1, colour);
+    NoteWrite();
+}
+
 uint8_t GetPixel(int32_t x, int32_t y) {
     if (!OnScreen(x, y)) return 0;
     return ActiveBytes()[y * kScreenWidth + x];
@@ -225,11 +319,8 @@ void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (x1 == x2) {
         // Vertical lines (every span of the game) are clipped before the walk.
         if (x1 < 0 || x1 >= kScreenWidth) return;
-        int32_t top = y1 < y2 ? y1 : y2;
-        int32_t bottom = y1 < y2 ? y2 : y1;
-        if (top < 0) top = 0;
-        if (bottom >= kScreenHeight) bottom = kScreenHeight - 1;
-        if (top > bottom) return;
+        int32_t top = 0, bottom = 0;
+        if (!ClipToScreen(y1, y2, kScreenHeight, top, bottom)) return;
         const uint8_t colour = screen.colour;
         uint8_t* pixel = ActiveBytes() + top * kScreenWidth + x1;
         for (int32_t y = top; y <= bottom; ++y, pixel += kScreenWidth)
@@ -286,19 +377,38 @@ void OutTextXY(int32_t x, int32_t y, std::string_view text) {
     int64_t top = y;
     if (screen.justifyVertical == 1) top = y - 4;
     if (screen.justifyVertical == 0) top = y - 8;
+    uint8_t* const page = ActiveBytes();
+    const uint8_t colour = screen.colour;
+    const uint64_t pattern = colour * 0x0101010101010101ull;
     for (size_t i = 0; i < text.size(); ++i) {
         auto code = static_cast<unsigned char>(text[i]);
         if (code >= 128) continue;
         const uint8_t* glyph = kFontGlyphs[code];
         int64_t column = left + 8 * static_cast<int64_t>(i);
         if (column >= kScreenWidth) break;
+        // A character wholly on the screen needs no test per pixel.
+        const bool whole =
+            column >= 0 && column + 7 < kScreenWidth && top >= 0 && top + 7 < kScreenHeight;
         for (int row = 0; row < 8; ++row) {
+            const uint8_t bits = glyph[row];
+            if (bits == 0) continue;
+            const int64_t py = top + row;
+            if (whole) {
+                // The row's eight pixels at once: the set ones take the colour, the
+                // others keep the bytes they had.
+                uint8_t* out = page + py * kScreenWidth + column;
+                uint64_t pixels = 0;
+                std::memcpy(&pixels, out, 8);
+                const uint64_t mask = kGlyphRowMasks.masks[bits];
+                pixels = (pixels & ~mask) | (pattern & mask);
+                std::memcpy(out, &pixels, 8);
+                continue;
+            }
+            if (py < 0 || py >= kScreenHeight) continue;
             for (int bit = 0; bit < 8; ++bit) {
-                if (glyph[row] & (0x80 >> bit)) {
-                    int64_t px = column + bit, py = top + row;
-                    if (px >= 0 && px < kScreenWidth && py >= 0 && py < kScreenHeight) {
-                        PlotClipped(static_cast<int32_t>(px), static_cast<int32_t>(py));
-                    }
+                const int64_t px = column + bit;
+                if ((bits & (0x80 >> bit)) && px >= 0 && px < kScreenWidth) {
+                    page[py * kScreenWidth + px] = colour;
                 }
             }
         }
@@ -439,6 +549,7 @@ bool QuitRequested() {
 void StopShowing() {
     if (!session.showing) return;
     session.showing = false;
+    AimDrawing();
     backend::StopShowing();
 }
 

@@ -34,22 +34,19 @@ echo "== sound mix benchmark"
 echo "== sound latency (SDL's disk driver, the window's buffer size)"
 "$build/bench/sound_latency"
 
-echo "== instructions per frame of the tour under callgrind (its 2,000 frames, less none)"
-if command -v valgrind >/dev/null; then
-    for frames in 0 2000; do
-        valgrind --tool=callgrind --callgrind-out-file="$out/tour$frames.callgrind" \
-            "$build/bench/tour_frames" "$root/tests/demos/tour.demo" "$frames" 2>/dev/null
-    done
-    all=$(sed -n 's/^summary: //p' "$out/tour2000.callgrind")
-    none=$(sed -n 's/^summary: //p' "$out/tour0.callgrind")
-    echo "$(((all - none) / 2000)) instructions per frame"
-fi
-
 echo "== timedemo of the demo corpus (no window, no frame pauses)"
 for demo in "$root"/tests/demos/*.demo; do
     printf '%-10s ' "$(basename "$demo" .demo)"
     "$build/rotorfire" --timedemo "$demo"
 done
+if command -v valgrind >/dev/null 2>&1; then
+    echo "== instructions per frame of the tour under callgrind (the frame alone)"
+    valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" --collect-atstart=no \
+        --toggle-collect='*PlayFrame*' "$build/bench/demo_frames" "$root/tests/demos/tour.demo" \
+        2>"$out/callgrind.txt"
+    awk '/Collected :/ { printf "%d instructions, %.0f a frame\n", $4, $4 / 2000 }' \
+        "$out/callgrind.txt"
+fi
 echo "== GIF export of the 2,000-frame tour"
 for scale in 1 2; do
     start=$(date +%s.%N)

@@ -55,6 +55,7 @@ CHECKS = [("tests/*", ABOVE_ALL + ["tests/"]), ("bench/*", ABOVE_ALL), ("tools/*
 # each may include: one line each.
 INTERNALS = {
     "tests/platform/input_test.cpp": ["platform/input.h", "platform/virtual_stick.h"],
+    "tests/platform/graphics_test.cpp": ["platform/font8x8.h"],
     "tests/platform/gamepad_test.cpp": ["<SDL.h>"],
     "tests/platform/x11_errors_test.cpp": ["platform/sdl/x11_errors.h", "<X11/"],
     "bench/sound_latency.cpp": ["<SDL.h>"],
