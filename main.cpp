@@ -8,6 +8,7 @@
 #include "frontend/play.h"
 
 int main(int argc, char** argv) {
+    RequireExtendedArithmetic();
     Options options;
     std::string message;
     switch (ParseOptions(argc, argv, options, message)) {

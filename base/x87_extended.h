@@ -522,12 +522,9 @@ struct std::numeric_limits<X87Extended> {
     }
 };
 
-// The library functions the game calls, for the x87 value: the square root and
-// rounding exactly; the sine, cosine and arctangent from the platform's long double
-// functions rounded to 64 bits, which on WebAssembly is musl's binary128 result.
+// The library functions the game calls, for the x87 value, exactly: the square root
+// and rounding half away from zero. The sine, cosine and arctangent are the game's own
+// (base/trigonometry.h).
 X87Extended X87SquareRoot(X87Extended value);
 X87Extended X87RoundHalfAway(X87Extended value);
-X87Extended X87Sine(X87Extended value);
-X87Extended X87Cosine(X87Extended value);
-X87Extended X87Arctangent(X87Extended value);
 long double X87ToLongDouble(X87Extended value);  // exact where long double has 64 bits or more

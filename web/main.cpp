@@ -22,6 +22,7 @@ void ReplaceMenuLines(Overlay& overlay) {
 }  // namespace
 
 int main() {
+    RequireExtendedArithmetic();
     ConfigureSession(SessionSettings{});
     uint32_t seed = 0;
     if (SeedAskedByPage(seed)) UseSeed(seed);
