@@ -1,9 +1,11 @@
 // The game's own sine, cosine and arctangent (trigonometry.h). Every step is an
-// addition, subtraction, multiplication or division of the number type, a comparison, or
-// exact work on whole numbers; where a step must be exact, the comment says why it is.
-// The constants come from tools/make_trig_tables.py.
+// addition, subtraction, multiplication or division of the number type or of doubles
+// (to pick a table entry), a comparison, or exact work on whole numbers; where a step
+// must be exact, the comment says why it is. The constants come from
+// tools/make_trig_tables.py.
 #include "base/trigonometry.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -18,27 +20,15 @@ template <typename Number>
 constexpr Number kZero = Number(0);
 template <typename Number>
 constexpr Number kOne = Number(1);
-// Added and subtracted, these round a number to a multiple of a power of two: the sum
-// has no bits below it. 1.5 * 2^63: below 2^62 to a whole number, ties to even.
-template <typename Number>
-constexpr Number kWholeShift = Number(0x1.8p63L);
 template <typename Number>
 constexpr Number kVeltkampFactor = Number(0x100000001p0L);  // 2^32 + 1
 
-template <typename Number>
-Number NearestWhole(Number value) {
-    return (value + kWholeShift<Number>)-kWholeShift<Number>;
-}
-
-// A whole number below 2^53 as an integer, exactly: the x87's through double, which
-// converts without switching the rounding mode.
-template <typename Number>
-int64_t WholeToInteger(Number whole) {
-    if constexpr (std::is_same_v<Number, long double>) {
-        return static_cast<int64_t>(static_cast<double>(whole));
-    } else {
-        return static_cast<int64_t>(whole);
-    }
+// The table entry nearest to x * steps, for 0 <= x: worked out in double precision,
+// whose operations every build rounds the same way (SSE2 or WebAssembly's own) and
+// which cost the software unit far less than its own. It may miss the nearest entry
+// where x * steps lies within 2^-44 of a half, which the series allows for.
+int NearestEntry(double x, double steps) {
+    return static_cast<int>(x * steps + 0.5);
 }
 
 // The value rounded to 32 significant bits (Veltkamp's split), so that its product
@@ -63,46 +53,9 @@ Number Polynomial(const Number (&coefficients)[kCount], Number z) {
 // Below this the sine is the angle itself and the cosine 1, correctly rounded.
 template <typename Number>
 constexpr Number kSineTiny = Number(0x1p-32L);
-// Arguments below this are reduced by pi/2 in pieces (ReduceQuickly): the multiple of
-// pi/2 stays below 2^32, so every piece times it is exact.
-template <typename Number>
-constexpr Number kQuickReductionLimit = Number(0x1.8p32L);
 
-// An argument less a multiple of pi/2: high + low, |high| <= pi/4 and a hair.
-template <typename Number>
-struct Reduced {
-    Number high;
-    Number low;
-    int quadrant;  // the multiple, modulo 4
-};
-
-// a - k pi/2 for 0 <= a < kQuickReductionLimit. pi/2 is cut into pieces whose product
-// with k (below 2^32) is exact: a - k P1 is exact (a and k P1 lie within a factor of 2,
-// and the difference has a multiple of 2^-64 as its last bit), and so is the next
-// difference, whose value is below 1 with its last bit at 2^-64 or above. The next two
-// subtractions keep their rounding errors (Fast2Sum; where the smaller term is the
-// larger, the difference is exact). Only the last piece and those errors are summed with
-// rounding, at 2^-128 of the result or less; the smallest |a - k pi/2| here is about
-// 2^-67, so the reduced argument keeps 90 correct bits.
-template <typename Number>
-Reduced<Number> ReduceQuickly(Number a) {
-    const Number k = NearestWhole(a * kTwoOverPi<Number>);
-    const int64_t multiple = WholeToInteger(k);
-    if (multiple == 0) return {a, kZero<Number>, 0};
-    const Number first = a - k * kHalfPiPieces<Number>[0];
-    const Number second = first - k * kHalfPiPieces<Number>[1];
-    const Number third = k * kHalfPiPieces<Number>[2];
-    const Number afterThird = second - third;
-    const Number thirdError = (second - afterThird) - third;
-    const Number fourth = k * kHalfPiPieces<Number>[3];
-    const Number afterFourth = afterThird - fourth;
-    const Number fourthError = (afterThird - afterFourth) - fourth;
-    const Number rest = (thirdError + fourthError) - k * kHalfPiPieces<Number>[4];
-    const Number high = afterFourth + rest;
-    return {high, (afterFourth - high) + rest, static_cast<int>(multiple & 3)};
-}
-
-// The significand and the power of two of a finite positive number.
+// The significand and the power of two of a finite positive number, and back: the
+// number significand * 2^power, with the significand's top bit set, exactly.
 [[maybe_unused]] void PartsOf(X87Extended value, uint64_t& significand, int32_t& power) {
     significand = value.significand;
     power = value.exponent - 63;
@@ -117,163 +70,207 @@ Reduced<Number> ReduceQuickly(Number a) {
 }
 #endif
 
-// 2^power for -64 < power <= 0, exactly.
+// The x87's from a whole number and a power of two that a double holds (the reduction
+// needs no more): both conversions and the product are exact.
 template <typename Number>
-Number SmallPowerOfTwo(int power) {
-    return Number(1) / Number(uint64_t{1} << -power);
+Number FromParts(bool negative, uint64_t significand, int32_t power) {
+    if constexpr (std::is_same_v<Number, X87Extended>) {
+        return X87Finite(negative, power + 63, significand);
+    } else {
+        const auto scale = __builtin_bit_cast(double, static_cast<uint64_t>(power + 1023) << 52);
+        const Number value = static_cast<Number>(significand) * scale;
+        return negative ? -value : value;
+    }
 }
 
-// The exact product of two numbers as high + low (Dekker): each cut into halves of 32
-// bits, whose four products are exact.
-template <typename Number>
-void ExactProduct(Number a, Number b, Number& high, Number& low) {
-    const Number aHead = Head32(a), aRest = a - aHead;
-    const Number bHead = Head32(b), bRest = b - bHead;
-    high = a * b;
-    low = (((aHead * bHead - high) + aHead * bRest) + aRest * bHead) + aRest * bRest;
+// A 256-bit whole number, most significant word first.
+using Wide256 = std::array<uint64_t, 4>;
+
+int LeadingZeros(const Wide256& value) {
+    for (int i = 0; i < 4; ++i) {
+        if (value[i] != 0) return 64 * i + __builtin_clzll(value[i]);
+    }
+    return 256;
 }
 
-// a - k pi/2 for any finite a >= 2^32, slowly but exactly (Payne and Hanek): with
-// a = m 2^e, only the bits of 2/pi from the one worth 2^(1-e) on change a * 2/pi
-// modulo 4. 256 of them times m, modulo 2^256, give it with 254 bits after the point,
-// off by less than 2^-190; the reduced argument keeps at least 100 correct bits.
+// The 64 bits of value from bit `from` on, counted from the top (zeros past the end).
+uint64_t BitsFrom(const Wide256& value, int from) {
+    if (from >= 256) return 0;
+    const int word = from / 64, bits = from % 64;
+    const uint64_t next = word < 3 ? value[word + 1] : 0;
+    return bits == 0 ? value[word] : value[word] << bits | next >> (64 - bits);
+}
+
+void Negate(Wide256& value) {
+    uint64_t carry = 1;
+    for (int i = 3; i >= 0; --i) {
+        value[i] = ~value[i] + carry;
+        carry = (carry != 0 && value[i] == 0) ? 1 : 0;
+    }
+}
+
+// value * 2^power, with the sign of its two's complement, as the number nearest below
+// in magnitude (the leading 64 bits).
 template <typename Number>
-Reduced<Number> ReduceExactly(Number a) {
+Number SignedWideToNumber(Wide256 value, int32_t power) {
+    const bool negative = (value[0] >> 63) != 0;
+    if (negative) Negate(value);
+    const int zeros = LeadingZeros(value);
+    if (zeros == 256) return kZero<Number>;
+    return FromParts<Number>(negative, BitsFrom(value, zeros), power + 192 - zeros);
+}
+
+// The 256-bit product of two 128-bit numbers.
+void MultiplyWide128(const uint64_t (&a)[2], const uint64_t (&b)[2], Wide256& product) {
+    const X87Wide lowLow = X87MultiplyWide(a[1], b[1]);
+    const X87Wide lowHigh = X87MultiplyWide(a[1], b[0]);
+    const X87Wide highLow = X87MultiplyWide(a[0], b[1]);
+    const X87Wide highHigh = X87MultiplyWide(a[0], b[0]);
+    product[3] = static_cast<uint64_t>(lowLow);
+    const X87Wide middle =
+        (lowLow >> 64) + static_cast<uint64_t>(lowHigh) + static_cast<uint64_t>(highLow);
+    product[2] = static_cast<uint64_t>(middle);
+    const X87Wide upper =
+        (middle >> 64) + (lowHigh >> 64) + (highLow >> 64) + static_cast<uint64_t>(highHigh);
+    product[1] = static_cast<uint64_t>(upper);
+    product[0] = static_cast<uint64_t>(upper >> 64) + static_cast<uint64_t>(highHigh >> 64);
+}
+
+// An argument a, less the multiple k of pi/2 nearest to it: r, and r measured from the
+// table entry c = j/64 nearest to |r|.
+template <typename Number>
+struct Reduced {
+    int quadrant;   // k modulo 4
+    bool negative;  // r < 0
+    int entry;      // j
+    // j = 0: |r| in 64 bits and what they leave out; else |r| - c as a multiple of 2^-38
+    // (at most 31 bits) and what that leaves out, both signed.
+    Number head;
+    Number rest;
+};
+
+// The reduction, in whole numbers and exact for every finite argument (Payne and
+// Hanek), which on the software unit costs far less than its own arithmetic. With
+// a = m 2^e, the bits of 2/pi worth 2^(2-e) and more change a * 2/pi only by multiples
+// of 4; the next 256 bits times m, modulo 2^256, give a * 2/pi modulo 4 with 254 bits
+// after the point, off by less than 2^-190. Its distance f to the nearest whole number
+// k, times pi/2 to 128 bits, is r. |r| is never below 2^-70 for an argument under 2^33
+// (2^-67.2 at worst), so it keeps at least 118 correct bits, and |r| - c is exact.
+template <typename Number>
+Reduced<Number> Reduce(Number a) {
     uint64_t significand = 0;
     int32_t power = 0;
     PartsOf(a, significand, power);
-    // Bit i of kTwoOverPiBits, counted from the top of its first word, is worth 2^(63-i).
-    const int first = power + 62;
+    // Bit i of kTwoOverPiBits, counted from the top of its first word, is worth 2^(127-i).
+    const int first = power + 126;
     const int word = first / 64, shift = first % 64;
-    uint64_t window[4];  // most significant first
+    uint64_t window[4];
     for (int i = 0; i < 4; ++i) {
         window[i] = kTwoOverPiBits[word + i] << shift;
         if (shift != 0) window[i] |= kTwoOverPiBits[word + i + 1] >> (64 - shift);
     }
-    uint64_t product[4];
+    Wide256 y;  // y / 2^254 is a * 2/pi modulo 4
     uint64_t carry = 0;
     for (int i = 3; i >= 0; --i) {
         const X87Wide part = X87MultiplyWide(significand, window[i]) + carry;
-        product[i] = static_cast<uint64_t>(part);
+        y[i] = static_cast<uint64_t>(part);
         carry = static_cast<uint64_t>(part >> 64);
     }
-    // product / 2^254 is a * 2/pi modulo 4. Add a half to round to the nearest quadrant,
-    // then take the half back off the fraction: f = fraction - 1/2, in [-1/2, 1/2).
-    product[0] += uint64_t{1} << 61;
-    const int quadrant = static_cast<int>(product[0] >> 62);
-    product[0] = (product[0] & ((uint64_t{1} << 62) - 1)) - (uint64_t{1} << 61);
-    const bool below = (product[0] >> 63) != 0;  // two's complement over the 256 bits
-    if (below) {
-        uint64_t borrow = 1;
-        for (int i = 3; i >= 0; --i) {
-            product[i] = ~product[i] + borrow;
-            borrow = (borrow != 0 && product[i] == 0) ? 1 : 0;
+    // Add a half to round to the nearest k, then take it back off: f = y / 2^254 in
+    // [-1/2, 1/2), two's complement over the 256 bits.
+    y[0] += uint64_t{1} << 61;
+    Reduced<Number> reduced = {static_cast<int>(y[0] >> 62), false, 0, kZero<Number>,
+                               kZero<Number>};
+    y[0] = (y[0] & ((uint64_t{1} << 62) - 1)) - (uint64_t{1} << 61);
+    reduced.negative = (y[0] >> 63) != 0;
+    if (reduced.negative) Negate(y);
+    int zeros = LeadingZeros(y);
+    if (zeros == 256) return reduced;  // a is never a multiple of pi/2
+    // |f| = top * 2^(-126 - zeros) with top the leading 128 bits; times pi/2 * 2^127 it
+    // is |r| = q * 2^(-253 - zeros), with q's top bit moved to bit 255.
+    const uint64_t top[2] = {BitsFrom(y, zeros), BitsFrom(y, zeros + 64)};
+    Wide256 q;
+    MultiplyWide128(top, kHalfPiBits, q);
+    if ((q[0] >> 63) == 0) {
+        for (int i = 0; i < 3; ++i)
+            q[i] = q[i] << 1 | q[i + 1] >> 63;
+        q[3] <<= 1;
+        ++zeros;
+    }
+    const int32_t qPower = -253 - zeros;  // |r| = q * 2^qPower
+    // j = |r| * 64 rounded, from q / 2^s.
+    const int s = -qPower - 6;
+    reduced.entry = s - 193 >= 64 ? 0 : static_cast<int>(((q[0] >> (s - 193)) + 1) >> 1);
+    if (reduced.entry == 0) {
+        reduced.head = FromParts<Number>(false, q[0], qPower + 192);
+        if (q[1] != 0) {
+            const int lowZeros = __builtin_clzll(q[1]);
+            reduced.rest = FromParts<Number>(false, q[1] << lowZeros, qPower + 128 - lowZeros);
         }
+        return reduced;
     }
-    // The leading 128 bits of |f| * 2^254, and their place.
-    int leadingZeros = 0;
-    int lead = 0;
-    while (lead < 4 && product[lead] == 0) {
-        ++lead;
-        leadingZeros += 64;
+    // |r| - j/64 in q's units, signed; it lies within 1/128, so the 256 bits modulo 2^256
+    // hold it. Its head: the nearest multiple of 2^-38, 2^(s-32) units.
+    if (s - 192 < 64) q[0] -= static_cast<uint64_t>(reduced.entry) << (s - 192);
+    const int64_t headUnits = ((static_cast<int64_t>(q[0]) >> (s - 225)) + 1) >> 1;
+    q[0] -= static_cast<uint64_t>(headUnits) << (s - 224);
+    if (headUnits != 0) {
+        const uint64_t magnitude = headUnits < 0 ? uint64_t{0} - static_cast<uint64_t>(headUnits)
+                                                 : static_cast<uint64_t>(headUnits);
+        const int headZeros = __builtin_clzll(magnitude);
+        reduced.head = FromParts<Number>(headUnits < 0, magnitude << headZeros, -38 - headZeros);
     }
-    if (lead == 4)
-        return {kZero<Number>, kZero<Number>, quadrant};  // a is never a multiple of pi/2
-    const int bitShift = __builtin_clzll(product[lead]);
-    leadingZeros += bitShift;
-    uint64_t words[6] = {};
-    for (int i = 0; i + lead < 4; ++i)
-        words[i] = product[i + lead];
-    const uint64_t top =
-        bitShift == 0 ? words[0] : words[0] << bitShift | words[1] >> (64 - bitShift);
-    const uint64_t next =
-        bitShift == 0 ? words[1] : words[1] << bitShift | words[2] >> (64 - bitShift);
-    // top is worth 2^(-62 - leadingZeros) per unit, next 2^-64 of that.
-    Number scale = Number(1);
-    int remaining = -62 - leadingZeros;
-    while (remaining <= -64) {
-        scale = scale * Number(0x1p-64L);
-        remaining += 64;
-    }
-    scale = scale * SmallPowerOfTwo<Number>(remaining);
-    const Number fractionHigh = Number(top) * scale;
-    const Number fractionLow = Number(next) * scale * Number(0x1p-64L);
-    // times pi/2
-    Number high, low;
-    ExactProduct(fractionHigh, kHalfPi<Number>[0], high, low);
-    low = low + (fractionHigh * kHalfPi<Number>[1] + fractionLow * kHalfPi<Number>[0]);
-    const Number sum = high + low;
-    low = (high - sum) + low;
-    if (below) return {-sum, -low, quadrant};
-    return {sum, low, quadrant};
+    reduced.rest = SignedWideToNumber<Number>(q, qPower);
+    return reduced;
 }
 
 enum class Wanted { Sine, Cosine, Both };
 
-template <typename Number>
-constexpr Number kSixtyFour = Number(64);
-template <typename Number>
-constexpr Number kSineStep = Number(0x1p-6L);
-template <typename Number>
-constexpr Number kOffsetShift = Number(0x1.8p25L);  // to multiples of 2^-38
-
-// sin and cos of high + low for |high| <= pi/4 and a hair. Near zero the series; else
-// from the table at c = j/64 nearest, with d = high - c (|d| <= 1/128):
+// sin and cos of the reduced argument r. Near zero the series; else from the table at
+// c = j/64, with d = r - c = head + rest (|d| <= 1/128):
 //   sin(c + d) = S + C d + C (sin d - d) + S (cos d - 1)
 //   cos(c + d) = C - S d - S (sin d - d) + C (cos d - 1)
-// C d and S d are the large terms: their heads are exact products of a 32-bit cut of C
-// or S and a 31-bit head of d, added to S or C with the rounding error kept; everything
-// else is below 2^-7 of the result, so its roundings cost under 2^-10 of a unit.
+// C d and S d are the large terms: a 32-bit cut of C or S times the 31-bit head is an
+// exact product, added to S or C with the rounding error kept; everything else is
+// below 2^-7 of the result, so its roundings cost under 2^-10 of a unit.
 template <typename Number, Wanted kWanted>
-SineCosinePair<Number> SineCosineNearZero(Number high, Number low) {
-    const bool below = high < 0;
-    if (below) {
-        high = -high;
-        low = -low;
-    }
+SineCosinePair<Number> SineCosineNearZero(const Reduced<Number>& r) {
     SineCosinePair<Number> result = {kZero<Number>, kZero<Number>};
-    const Number scaled = NearestWhole(high * kSixtyFour<Number>);
-    const auto j = static_cast<int>(WholeToInteger(scaled));
-    if (j == 0) {
-        const Number z = high * high;
+    if (r.entry == 0) {
+        const Number z = r.head * r.head;
         if constexpr (kWanted != Wanted::Cosine) {
-            result.sine = high + (low + high * z * Polynomial(kSinePolynomial<Number>, z));
+            result.sine = r.head + (r.rest + r.head * z * Polynomial(kSinePolynomial<Number>, z));
         }
         if constexpr (kWanted != Wanted::Sine) {
             result.cosine =
-                kOne<Number> + (z * Polynomial(kCosinePolynomial<Number>, z) - high * low);
+                kOne<Number> + (z * Polynomial(kCosinePolynomial<Number>, z) - r.head * r.rest);
         }
     } else {
         // The row: S, its rest, C, its rest, S in 32 bits, its rest, C in 32 bits, its rest.
-        const Number(&row)[8] = kSineCosineTable<Number>[j];
-        const Number d = high - scaled * kSineStep<Number>;  // exact: high is within 2 of c
-        const Number dHead = (d + kOffsetShift<Number>)-kOffsetShift<Number>;
-        const Number dRest = d - dHead;
+        const Number(&row)[8] = kSineCosineTable<Number>[r.entry];
+        const Number d = r.head + r.rest;
         const Number z = d * d;
         const Number sineRest = d * z * Polynomial(kSinePolynomial<Number>, z);
-        const Number cosineRest = z * Polynomial(kCosinePolynomial<Number>, z) - d * low;
+        const Number cosineRest = z * Polynomial(kCosinePolynomial<Number>, z);
+        const Number beyondHead = r.rest + sineRest;
         if constexpr (kWanted != Wanted::Cosine) {
-            const Number product = row[6] * dHead;
+            const Number product = row[6] * r.head;
             const Number sum = row[0] + product;
             const Number error = (row[0] - sum) + product;
             const Number rest =
-                ((((((error + row[1]) + row[6] * dRest) + row[7] * d) + row[2] * low) +
-                  row[2] * sineRest) +
-                 row[0] * cosineRest);
+                (((error + row[1]) + row[7] * r.head) + row[2] * beyondHead) + row[0] * cosineRest;
             result.sine = sum + rest;
         }
         if constexpr (kWanted != Wanted::Sine) {
-            const Number product = row[4] * dHead;
+            const Number product = row[4] * r.head;
             const Number sum = row[2] - product;
             const Number error = (row[2] - sum) - product;
             const Number rest =
-                ((((((error + row[3]) - row[4] * dRest) - row[5] * d) - row[0] * low) -
-                  row[0] * sineRest) +
-                 row[2] * cosineRest);
+                (((error + row[3]) - row[5] * r.head) - row[0] * beyondHead) + row[2] * cosineRest;
             result.cosine = sum + rest;
         }
     }
-    if (below) result.sine = -result.sine;
+    if (r.negative) result.sine = -result.sine;
     return result;
 }
 
@@ -317,18 +314,17 @@ SineCosinePair<Number> SineCosine(Number angle) {
     if constexpr (kWanted != Wanted::Sine)
         cosinePinned = FindPinnedValue(kPinnedCosines<Number>, a, result.cosine);
     if (!sinePinned || !cosinePinned) {
-        const Reduced<Number> reduced =
-            a < kQuickReductionLimit<Number> ? ReduceQuickly(a) : ReduceExactly(a);
+        const Reduced<Number> reduced = Reduce(a);
         // sin(a) is sin r, cos r, -sin r, -cos r in the four quadrants; cos(a) is cos r,
         // -sin r, -cos r, sin r.
         const bool odd = (reduced.quadrant & 1) != 0;
         SineCosinePair<Number> near;
         if constexpr (kWanted == Wanted::Both) {
-            near = SineCosineNearZero<Number, Wanted::Both>(reduced.high, reduced.low);
+            near = SineCosineNearZero<Number, Wanted::Both>(reduced);
         } else if ((kWanted == Wanted::Sine) != odd) {
-            near = SineCosineNearZero<Number, Wanted::Sine>(reduced.high, reduced.low);
+            near = SineCosineNearZero<Number, Wanted::Sine>(reduced);
         } else {
-            near = SineCosineNearZero<Number, Wanted::Cosine>(reduced.high, reduced.low);
+            near = SineCosineNearZero<Number, Wanted::Cosine>(reduced);
         }
         const Number sine = odd ? near.cosine : near.sine;
         const Number cosine = odd ? -near.sine : near.cosine;
@@ -347,8 +343,6 @@ template <typename Number>
 constexpr Number kArctangentTiny = Number(0x1p-33L);
 template <typename Number>
 constexpr Number kArctangentHuge = Number(0x1p64L);
-template <typename Number>
-constexpr Number kArctangentSteps = Number(256);
 template <typename Number>
 constexpr Number kArctangentStep = Number(0x1p-8L);
 // Added and subtracted: below 1 to multiples of 2^-55, and between 1 and 2 to 32 bits.
@@ -393,13 +387,12 @@ Number Arctangent(Number value) {
         result = kHalfPi<Number>[0] + (kHalfPi<Number>[1] - kOne<Number> / a);
     } else if (!(a > kOne<Number>)) {
         // arctan a = arctan c + arctan((a - c) / (1 + a c)), c = j/256 nearest to a.
-        const Number scaled = NearestWhole(a * kArctangentSteps<Number>);
-        const auto j = static_cast<int>(WholeToInteger(scaled));
+        const int j = NearestEntry(static_cast<double>(a), 256);
         if (j == 0) {
             const Number z = a * a;
             result = a + a * z * Polynomial(kArctangentPolynomial<Number>, z);
         } else {
-            const Number c = scaled * kArctangentStep<Number>;
+            const Number c = Number(j) * kArctangentStep<Number>;
             const Number numerator = a - c;  // exact: a is within 2 of c
             // a's head is a multiple of 2^-55 below 1: times j (at most 8 bits) exact.
             const Number aHead = (a + kArgumentShift<Number>)-kArgumentShift<Number>;
@@ -420,9 +413,8 @@ Number Arctangent(Number value) {
         }
     } else {
         // arctan a = pi/2 - arctan c - arctan((1 - a c) / (a + c)), c = j/256 nearest to 1/a.
-        const Number scaled = NearestWhole(kArctangentSteps<Number> / a);
-        const auto j = static_cast<int>(WholeToInteger(scaled));
-        const Number c = scaled * kArctangentStep<Number>;
+        const int j = NearestEntry(1 / static_cast<double>(a), 256);
+        const Number c = Number(j) * kArctangentStep<Number>;
         // a cut so that its head (55 bits) and rest (9 bits) times j are exact.
         const Number spread = a * kNineBitFactor<Number>;
         const Number aHead = spread - (spread - a);

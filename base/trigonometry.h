@@ -2,17 +2,18 @@
 //
 // The x87's transcendental instructions give other last bits on other processors, and
 // every C library computes sinl and cosl its own way, so a replay recorded on one machine
-// could go out of step on another. These routines use addition, subtraction,
-// multiplication and division alone, which every x87 and the software unit
-// (base/x87_extended.h) round the same way: every build on every processor gets the same
-// bits. One template serves long double on x86 and the software unit alike, so a native
-// test compares the two bit for bit.
+// could go out of step on another. These routines use only the correctly rounded
+// addition, subtraction, multiplication and division, which every x87 and the software
+// unit (base/x87_extended.h) round the same way, and exact whole-number arithmetic:
+// every build on every processor gets the same bits. One template serves long double on
+// x86 and the software unit alike, so a native test compares the two bit for bit.
 //
 // Accuracy: under one unit in the last place of the 64-bit significand, and almost always
 // the correctly rounded result; the arctangent is correctly rounded on every quotient of
 // two whole numbers within viewing range. Signed zeros are kept. The sine and cosine
-// reduce arguments below 1.5 * 2^32 (6.4e9, beyond any angle of the game) by pi/2 in five
-// pieces, and larger ones exactly from the bits of 2/pi, more slowly.
+// take the multiple of pi/2 off every finite argument exactly, in whole numbers from the
+// bits of 2/pi, so an angle of the victory spin after billions of passes is as accurate
+// as a heading.
 //
 // They assume 64-bit precision control and rounding to nearest, which the program
 // checks at start-up (RequireExtendedArithmetic in base/numbers.h).

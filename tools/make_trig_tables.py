@@ -29,7 +29,7 @@ SINE_ENTRIES = 52  # j = 0..51 covers pi/4 and the roundings around it
 ARCTANGENT_STEP = 256
 SINE_REACH = (mpf(1) / (2 * SINE_STEP)) * (1 + mpf(2) ** -20)
 ARCTANGENT_REACH = (mpf(1) / (2 * ARCTANGENT_STEP)) * (1 + mpf(2) ** -20)
-TWO_OVER_PI_WORDS = 260  # one word of zeros, then 16,576 bits: enough for every exponent
+TWO_OVER_PI_WORDS = 262  # two words of zeros, then 16,640 bits: enough for every exponent
 
 
 def round_bits(value, bits):
@@ -49,11 +49,6 @@ def round_bits(value, bits):
     if rest > 0.5 or (rest == 0.5 and whole % 2 == 1):
         whole += 1
     return sign * mpf(whole) * mpf(2) ** (exponent - bits + 1)
-
-
-def round_to_grid(value, lowest_bit):
-    """value rounded to the nearest multiple of 2^lowest_bit."""
-    return mp.nint(value * mpf(2) ** -lowest_bit) * mpf(2) ** lowest_bit
 
 
 def x87(value):
@@ -167,10 +162,10 @@ def fit(name, function, reach, target_bits):
     """The shortest minimax polynomial in z = x^2 on [0, reach^2] whose 64-bit rounding
     stays within 2^-target_bits of function. Its error weighs x^3 (x^2 for the cosine)
     times that in the result: with |x| <= 1/128 the sine's 2^-64 is 2^-85 absolute, the
-    cosine's 2^-62 is 2^-76 against a cosine near 1, both far below a unit in the last
-    place; the arctangent, which must round correctly on the game's quotients, keeps
-    2^-66 at |x| <= 1/512, 2^-93 absolute. The rounding of the constant term (-1/6,
-    -1/3) alone is 2^-67 or so."""
+    cosine's 2^-66 is 2^-80 against a cosine near 1 (three terms, 2^-62, would make
+    misrounded results four times as common); the arctangent, which must round
+    correctly on the game's quotients, keeps 2^-66 at |x| <= 1/512, 2^-93 absolute.
+    The rounding of the constant term (-1/6, -1/3) alone is 2^-67 or so."""
     high = reach**2
     for count in range(2, 10):
         rounded = [round_bits(c, 64) for c in remez(function, mpf(0), high, count)]
@@ -226,35 +221,24 @@ def main():
         "",
     ]
 
-    # Reduction by pi/2: four pieces on fixed grids (multiples of 2^-31, 2^-63, 2^-95,
-    # 2^-127, so each has at most 32 significant bits and k times it is exact for any
-    # k below 2^32), then the rest to 64 bits.
-    pieces = []
-    rest = half_pi
-    for lowest in (-31, -63, -95, -127):
-        piece = round_to_grid(rest, lowest)
-        pieces.append(piece)
-        rest -= piece
-    pieces.append(round_bits(rest, 64))
-    left = abs(half_pi - sum(pieces))
-    emit_numbers(lines, "kHalfPiPieces", pieces,
-                 f"pi/2 in five pieces; what they leave out is below 2^{float(mp.log(left, 2)):.1f}.")
-    two_over_pi = round_bits(2 / pi, 64)
     half_pi_high, half_pi_low = high_low(half_pi)
-    emit_number(lines, "kTwoOverPi", two_over_pi, "2/pi, rounded.")
     emit_numbers(lines, "kHalfPi", [half_pi_high, half_pi_low], "pi/2: rounded, and the rest.")
-    # The same split in halves of 32 bits, for exact products in the slow reduction.
-    half_pi_head = round_bits(half_pi_high, 32)
-    emit_numbers(lines, "kHalfPiHalves", [half_pi_head, half_pi_high - half_pi_head],
-                 "The rounded pi/2 as two numbers of at most 32 significant bits.")
 
-    # 2/pi in binary for the exact reduction of huge arguments, after one word of zeros.
-    lines.append("// The bits of 2/pi after the binary point, 64 a word, after a word of zeros.")
+    # The reduction works in whole numbers: pi/2 * 2^127 to 128 bits, and the bits of 2/pi.
+    half_pi_bits = int(mp.floor(half_pi * mpf(2) ** 127))
+    lines.append("// pi/2 * 2^127, truncated to a 128-bit whole number, most significant word first.")
+    lines.append("inline constexpr uint64_t kHalfPiBits[2] = {")
+    lines.append(f"    0x{half_pi_bits >> 64:016x}ull, 0x{half_pi_bits & (2**64 - 1):016x}ull,")
+    lines.append("};")
+    lines.append("")
+
+    # 2/pi in binary, after two words of zeros, far enough for the largest x87 number.
+    lines.append("// The bits of 2/pi after the binary point, 64 a word, after two words of zeros.")
     lines.append(f"inline constexpr uint64_t kTwoOverPiBits[{TWO_OVER_PI_WORDS}] = {{")
     with mp.workprec(64 * TWO_OVER_PI_WORDS + 256):
-        bits = int(mp.floor(2 / mp.pi * mpf(2) ** (64 * (TWO_OVER_PI_WORDS - 1))))
-    words = [0] + [(bits >> (64 * i)) & (2**64 - 1)
-                   for i in reversed(range(TWO_OVER_PI_WORDS - 1))]
+        bits = int(mp.floor(2 / mp.pi * mpf(2) ** (64 * (TWO_OVER_PI_WORDS - 2))))
+    words = [0, 0] + [(bits >> (64 * i)) & (2**64 - 1)
+                      for i in reversed(range(TWO_OVER_PI_WORDS - 2))]
     for i in range(0, len(words), 3):
         lines.append("    " + " ".join(f"0x{w:016x}ull," for w in words[i:i + 3]))
     lines.append("};")
@@ -285,7 +269,7 @@ def main():
     # The polynomials, in z = x^2 (coefficient of z^0 first).
     for name, function, reach, target in (
             ("kSinePolynomial", sine_rest, SINE_REACH, 64),
-            ("kCosinePolynomial", cosine_rest, SINE_REACH, 62),
+            ("kCosinePolynomial", cosine_rest, SINE_REACH, 66),
             ("kArctangentPolynomial", arctangent_rest, ARCTANGENT_REACH, 66)):
         name, coefficients, error, reach = fit(name, function, reach, target)
         what = {"kSinePolynomial": "(sin x - x) / x^3",
