@@ -5,7 +5,6 @@
 // tools/make_trig_tables.py.
 #include "base/trigonometry.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -84,7 +83,7 @@ Number FromParts(bool negative, uint64_t significand, int32_t power) {
 }
 
 // A 256-bit whole number, most significant word first.
-using Wide256 = std::array<uint64_t, 4>;
+using Wide256 = uint64_t[4];
 
 int LeadingZeros(const Wide256& value) {
     for (int i = 0; i < 4; ++i) {
@@ -112,7 +111,8 @@ void Negate(Wide256& value) {
 // value * 2^power, with the sign of its two's complement, as the number nearest below
 // in magnitude (the leading 64 bits).
 template <typename Number>
-Number SignedWideToNumber(Wide256 value, int32_t power) {
+Number SignedWideToNumber(const Wide256& signedValue, int32_t power) {
+    Wide256 value = {signedValue[0], signedValue[1], signedValue[2], signedValue[3]};
     const bool negative = (value[0] >> 63) != 0;
     if (negative) Negate(value);
     const int zeros = LeadingZeros(value);

@@ -80,7 +80,7 @@ const char* const kFamilyNames[kFamilies] = {
     "radar: angle in (-360, 359] * degToRad",
     "enemies: phase -2500..2499 + enemyPhase up to 2^32 frames",
     "victory spin: angle up to 4.73e9, and 0.05 behind it",
-    "beyond the quick reduction: up to 2^16383 (1% extra)",
+    "huge: up to 2^16383, exactly reduced too (1% extra)",
     "arctangent: dx / dy, whole, within 2000",
     "arctangent: 2^-40 to 2^40 in magnitude",
     "arctangent: doubles in [-2000, 2000]",
@@ -134,8 +134,8 @@ struct Tallies {
     Tally table[kRoutines][kFamilies];
 };
 
-// Sine and cosine: travel 30%, radar 20%, enemies 25%, spin 25%, then 1% more beyond the
-// quick reduction. Arctangent: game quotients 40%, wide 30%, doubles 30%.
+// Sine and cosine: travel 30%, radar 20%, enemies 25%, spin 25%, then 1% more of huge
+// arguments. Arctangent: game quotients 40%, wide 30%, doubles 30%.
 void MeasureShare(long share, uint64_t seed, Tallies& tallies) {
     std::mt19937_64 random(seed);
     const long sineCounts[] = {share * 30 / 100, share * 20 / 100, share * 25 / 100,
@@ -318,9 +318,11 @@ int Sweep() {
                    2000 * unit(random));
     }
     PrintCount("radar", "12,562,344 projections at heading 359", "an offset", radarAll);
-    PrintCount("radar", "12,562,344 projections at heading 359", "a dot", dotsAll);
+    std::printf("%-12s %-52s %11s        and a dot differs in %ld\n", "", "", "",
+                dotsAll.keptDiffer);
     PrintCount("radar", "20,000,000 random angles and distances", "an offset", radarRandom);
-    PrintCount("radar", "20,000,000 random angles and distances", "a dot", dotsRandom);
+    std::printf("%-12s %-52s %11s        and a dot differs in %ld\n", "", "", "",
+                dotsRandom.keptDiffer);
 
     // The enemies: every phase in every 7th frame of four hours of play.
     Count enemies;

@@ -96,8 +96,8 @@ TEST(Trigonometry, ArctangentIsCorrectlyRoundedOnEveryQuotientOfTheGame) {
 }
 
 // Arguments of every kind the game passes, and beyond: headings and radar angles in
-// radians, enemy phases after long games, the victory spin's angles, arguments past the
-// quick reduction, tiny and subnormal ones, and random exponents.
+// radians, enemy phases after long games, the victory spin's angles, huge arguments,
+// tiny and subnormal ones, and random exponents.
 std::vector<long double> SineArguments() {
     std::mt19937_64 random(20261217);
     std::uniform_real_distribution<double> heading(0, 359), radar(-360, 359);
