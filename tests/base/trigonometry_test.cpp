@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <quadmath.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -158,13 +159,14 @@ TEST(Trigonometry, TheSoftwareUnitComputesTheSameBits) {
     }
 }
 
-// |result - exact| in units in the last place of the result.
+// |result - exact| in units in the last place of the result; below the normal numbers
+// the unit is the smallest x87 number, 2^-16445.
 double UnitsOff(long double result, __float128 exact) {
     if (result == 0) return exact == 0 ? 0 : HUGE_VAL;
     int exponent = 0;
     std::frexp(result, &exponent);
     return static_cast<double>(fabsq(static_cast<__float128>(result) - exact) /
-                               ldexpq(1, exponent - 64));
+                               ldexpq(1, std::max(exponent - 64, -16445)));
 }
 
 TEST(Trigonometry, WithinOneUnitOfBinary128) {
