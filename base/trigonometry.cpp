@@ -53,8 +53,8 @@ Number Polynomial(const Number (&coefficients)[kCount], Number z) {
 template <typename Number>
 constexpr Number kSineTiny = Number(0x1p-32L);
 
-// The significand and the power of two of a finite positive number, and back: the
-// number significand * 2^power, with the significand's top bit set, exactly.
+// The significand and the power of two of a normal positive number: it is
+// significand * 2^power, with the significand's top bit set.
 [[maybe_unused]] void PartsOf(X87Extended value, uint64_t& significand, int32_t& power) {
     significand = value.significand;
     power = value.exponent - 63;
@@ -69,8 +69,9 @@ constexpr Number kSineTiny = Number(0x1p-32L);
 }
 #endif
 
-// The x87's from a whole number and a power of two that a double holds (the reduction
-// needs no more): both conversions and the product are exact.
+// The number significand * 2^power, exactly, with the significand's top bit set and a
+// power a double holds (the reduction's are above -600): on the x87 the conversions and
+// the product are exact.
 template <typename Number>
 Number FromParts(bool negative, uint64_t significand, int32_t power) {
     if constexpr (std::is_same_v<Number, X87Extended>) {
@@ -154,8 +155,10 @@ struct Reduced {
 // a = m 2^e, the bits of 2/pi worth 2^(2-e) and more change a * 2/pi only by multiples
 // of 4; the next 256 bits times m, modulo 2^256, give a * 2/pi modulo 4 with 254 bits
 // after the point, off by less than 2^-190. Its distance f to the nearest whole number
-// k, times pi/2 to 128 bits, is r. |r| is never below 2^-70 for an argument under 2^33
-// (2^-67.2 at worst), so it keeps at least 118 correct bits, and |r| - c is exact.
+// k, times pi/2 to 128 bits, is r, off by less than 2^-189: every bit of the result is
+// right while |r| stays above 2^-120, and x87 numbers keep much farther from the
+// multiples of pi/2 (the game's angles, below 2^33, by 2^-67 or more as far as a search
+// of each binade finds). |r| - c is exact.
 template <typename Number>
 Reduced<Number> Reduce(Number a) {
     uint64_t significand = 0;
