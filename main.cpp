@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "base/numbers.h"
 #include "frontend/demos.h"
 #include "frontend/options.h"
 #include "frontend/play.h"
 
 int main(int argc, char** argv) {
+    RequireExtendedArithmetic();
     Options options;
     std::string message;
     switch (ParseOptions(argc, argv, options, message)) {

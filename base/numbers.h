@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/trigonometry.h"
+
 // Where long double is not the x87 format (WebAssembly's is IEEE binary128), the
 // game's reals go through a software x87 unit, so that every build stores the same
 // doubles and draws the same pictures. Only expressions with an Extended operand go
@@ -22,22 +24,6 @@ using Extended = long double;
 #else
 #include "base/x87_extended.h"
 using Extended = X87Extended;
-inline Extended sinl(Extended value) {
-    return X87Sine(value);
-}
-inline Extended cosl(Extended value) {
-    return X87Cosine(value);
-}
-// The spin end screen passes doubles, which the x87 widens exactly.
-inline Extended sinl(double value) {
-    return X87Sine(Extended(value));
-}
-inline Extended cosl(double value) {
-    return X87Cosine(Extended(value));
-}
-inline Extended atanl(Extended value) {
-    return X87Arctangent(value);
-}
 inline Extended sqrtl(Extended value) {
     return X87SquareRoot(value);
 }
@@ -45,6 +31,28 @@ inline Extended roundl(Extended value) {
     return X87RoundHalfAway(value);
 }
 #endif
+
+// The game's sine, cosine and arctangent are its own on every build, never the
+// processor's or the C library's, so that every build computes the same bits
+// (base/trigonometry.h). A double argument is widened exactly.
+inline Extended Sine(Extended angle) {
+    return ExtendedSine(angle);
+}
+inline Extended Cosine(Extended angle) {
+    return ExtendedCosine(angle);
+}
+inline SineCosinePair<Extended> SineAndCosine(Extended angle) {
+    return ExtendedSineAndCosine(angle);
+}
+inline Extended Arctangent(Extended value) {
+    return ExtendedArctangent(value);
+}
+
+// Whether the reals are computed as the game's routines assume: a 64-bit significand
+// (the x87's precision control) and rounding to nearest.
+bool ExtendedArithmeticIsSet();
+// Start-up: stops the program with a one-line message when they are not.
+void RequireExtendedArithmetic();
 
 // Extended must hold every double exactly and have the x87's 64-bit mantissa:
 // TruncToInt64 below corrects a rounding to double by one whole unit, and the

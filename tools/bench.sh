@@ -29,6 +29,9 @@ echo "== frame and raster benchmarks (headless)"
 "$build/bench/frame_bench" --benchmark_counters_tabular=true
 "$build/bench/raster_bench"
 
+echo "== the game's sine, cosine and arctangent, one call"
+"$build/bench/trig_bench"
+
 echo "== sound mix benchmark"
 "$build/bench/sound_bench"
 echo "== sound latency (SDL's disk driver, the window's buffer size)"
@@ -64,6 +67,9 @@ if [[ -n $package_build ]]; then
 fi
 
 if [[ -n $web_build ]]; then
+    echo "== the game's sine, cosine and arctangent, one call, on the software unit under Node"
+    cmake --build "$web_build" --target trig_bench >/dev/null
+    node --no-experimental-fetch "$web_build/trig_bench.js"
     echo "== the browser build in headless Chromium"
     node "$root/bench/web_bench.mjs" "$web_build"
 fi

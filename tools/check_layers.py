@@ -42,8 +42,8 @@ RULES = [
     # The program's modes sit on top of the whole game.
     ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "loop/", "frontend/",
                             "generated/"]),
-    ("main.cpp", ["frontend/"] + PLATFORM_PUBLIC),
-    ("web/*", ["frontend/"] + PLATFORM_PUBLIC),
+    ("main.cpp", ["frontend/", "base/numbers.h"] + PLATFORM_PUBLIC),
+    ("web/*", ["frontend/", "base/numbers.h"] + PLATFORM_PUBLIC),
 ]
 # Tests, benchmarks and tools stand above everything, but for the private headers.
 # tests/support/ is shared by the tests, the benchmarks and the tools.

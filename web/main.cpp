@@ -3,10 +3,12 @@
 // from the page's address (?seed=N) or the clock.
 #include <cstdint>
 
+#include "base/numbers.h"
 #include "frontend/play.h"
 #include "platform/session.h"
 
 int main() {
+    RequireExtendedArithmetic();
     Options options;
     options.offerQuit = false;  // a page cannot close itself
     uint32_t seed = 0;
