@@ -189,6 +189,9 @@ void QueueRotor(int16_t speed, int16_t health) {
 void SetSoundMuted(bool muted) {
     PushSetMuted(output.queue, muted);
 }
+void SetSoundVolume(int32_t percent) {
+    PushSetVolume(output.queue, percent);
+}
 void PauseSound(bool) {}
 
 namespace headless {

@@ -220,7 +220,7 @@ TEST(InputStick, WithTheClassicMouseThePointerIsTheStickUntilAPadMoves) {
     EXPECT_EQ(y, 300);
     input::PadStick(0, 1.0, -1.0);
     input::MouseState(x, y, buttons);
-    EXPECT_EQ(x, 420) << "the device moved last has the stick";
+    EXPECT_EQ(x, 320) << "the device moved last has the stick";
     EXPECT_EQ(y, 20);
     input::PointerAt(100, 100);
     input::MouseState(x, y, buttons);
@@ -239,10 +239,10 @@ TEST(VirtualStick, StartsAtTheNeutralAimAndStaysInItsReach) {
     EXPECT_EQ(stick.x, 5) << "no motion is lost beyond the edge";
     EXPECT_EQ(stick.y, 25);
     MoveStick(stick, INT32_MAX, INT32_MAX);
-    EXPECT_EQ(stick.x, 420);
+    EXPECT_EQ(stick.x, 320) << "as far right of the neutral aim as left";
     EXPECT_EQ(stick.y, 220);
     MoveStick(stick, -30, -30);
-    EXPECT_EQ(stick.x, 390);
+    EXPECT_EQ(stick.x, 290);
     CentreStick(stick);
     EXPECT_EQ(stick.x, 160);
     EXPECT_EQ(stick.y, 120);
@@ -258,9 +258,10 @@ TEST(VirtualStick, FullDeflectionReachesTheEdgeOnEachSide) {
     const DeflectionCase cases[] = {
         {.x = 0, .y = 0, .stickX = 160, .stickY = 120},
         {.x = -1, .y = -1, .stickX = 0, .stickY = 20},
-        {.x = 1, .y = 1, .stickX = 420, .stickY = 220},
-        {.x = 0.5, .y = -0.5, .stickX = 290, .stickY = 70},
-        {.x = 7, .y = -7, .stickX = 420, .stickY = 20},
+        {.x = 1, .y = 1, .stickX = 320, .stickY = 220},
+        {.x = 0.5, .y = -0.5, .stickX = 240, .stickY = 70},
+        {.x = -0.5, .y = 0.5, .stickX = 80, .stickY = 170},
+        {.x = 7, .y = -7, .stickX = 320, .stickY = 20},
         {.x = kNaN, .y = kNaN, .stickX = 160, .stickY = 120},
     };
     for (const DeflectionCase& c : cases) {
