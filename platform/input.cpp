@@ -357,6 +357,11 @@ void FocusLost() {
 // Nothing more is shown or heard from the moment the player closes the window;
 // the game loop finishes the game after the frame in progress.
 void CloseRequested() {
+    // A screen open when the window closes is left as with Escape: kept what it changed.
+    if (OnFrontScreen()) {
+        state.resumeOnClose = false;
+        CloseScreen();
+    }
     state.quitRequested = true;
     StopShowing();
 }

@@ -440,6 +440,6 @@ std::string WriteSettingsText(const PlayerSettings& settings, std::string_view o
     text << "# Rotorfire's settings: the README's \"Settings\" says what each one does.\n"
             "# The game rewrites this file when a setting changes in the game; it keeps\n"
             "# settings it does not know, but not comments.\n\n"
-         << toml::toml_formatter(root, toml::format_flags::indentation) << "\n";
+         << toml::toml_formatter(root, toml::format_flags::none) << "\n";
     return text.str();
 }

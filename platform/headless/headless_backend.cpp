@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kGameHashSlots = 8;
 constexpr int kScheduledKeySlots = 16;
-constexpr int kWaitKeySlots = 16;
+constexpr int kWaitKeySlots = 64;
 constexpr int kSoundLogSize = 4096;
 constexpr int kSoundRate = 48000;
 
