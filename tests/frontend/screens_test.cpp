@@ -137,6 +137,35 @@ TEST_F(SettingsScreen, TheCommandLineIsNeverWrittenBack) {
     EXPECT_NE(FileText().find("classic_mouse = false"), std::string::npos) << FileText();
 }
 
+// Every page of the help, in both languages, keeps its words inside its box: no
+// line runs off it.
+TEST(HelpPage, EveryPageFitsItsBox) {
+    static Overlay overlay;
+    for (Language language : {Language::Romanian, Language::English}) {
+        const int pages = HelpPageCount(language);
+        EXPECT_GE(pages, 3);
+        for (int page = 0; page < pages; ++page) {
+            SCOPED_TRACE(testing::Message() << "page " << page);
+            BuildHelpOverlay(overlay, page, language, input::DefaultBindings());
+            int outside = 0, inside = 0;
+            for (int y = 0; y < kScreenHeight; ++y) {
+                for (int x = 0; x < kScreenWidth; ++x) {
+                    const uint8_t pixel = overlay.pixels[y * kScreenWidth + x];
+                    const bool inBox = x >= 6 && x <= 313 && y >= 3 && y <= 196;
+                    if (!inBox && pixel != kSeeThrough && pixel != Black) ++outside;
+                    if (inBox && pixel != Black) ++inside;
+                }
+            }
+            EXPECT_EQ(outside, 0);
+            EXPECT_GT(inside, 1000) << "words on the page";
+        }
+    }
+    for (int row = 0; row < kBindingRowCount; ++row) {
+        for (Language language : {Language::Romanian, Language::English})
+            EXPECT_LE(BindingLabel(row, language).size(), 19u) << BindingLabel(row, language);
+    }
+}
+
 // F1 pauses between two frames, and the flight goes on as if it had not.
 TEST(HelpPage, F1PausesTheGameBetweenTwoFramesAndEscapeFliesOn) {
     static GameState game;
