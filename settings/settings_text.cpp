@@ -329,12 +329,51 @@ void ReadVersion(Reader& reader, const toml::table& root) {
                                   std::to_string(version) + "); reading what this one knows");
 }
 
+// toml++ 3.3 reaches a __builtin_unreachable when it asks whether some
+// characters are whitespace (U+00A1 to U+0499, U+2C5E to U+3057, U+FB26 to
+// U+FEFE, those its table leaves to a switch without a case). It asks outside
+// strings, and on its way to an error message, so a file must never bring one
+// there: each is read as U+FFFD, which it answers for. They are no whitespace,
+// and TOML allows them only in strings and comments, where the settings never
+// need them.
+bool UnsafeForTomlplusplus(char32_t c) {
+    if (c < 0xA0 || c > 0xFEFF) return false;
+    const uint64_t child = (c - 0xA0) / 0x3FA;
+    if (((1ull << child) & 0x7FFFFFFFFFFFF75Eull) != 0) return false;
+    if (c == 0xA0 || c == 0x3000 || c == 0xFEFF) return false;
+    return child != 5 && child != 7;
+}
+
+std::string SafeForParsing(std::string_view text) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        bool whole = i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (whole && length > 1 && UnsafeForTomlplusplus(c)) {
+            safe += "\xEF\xBF\xBD";
+        } else {
+            safe.append(text.substr(i, whole ? length : 1));
+        }
+        i += whole ? length : 1;
+    }
+    return safe;
+}
+
 }  // namespace
 
 void ReadSettingsText(std::string_view text, std::string_view fileName, PlayerSettings& settings,
                       SettingsReport& report) {
     report = {};
-    toml::parse_result parsed = toml::parse(text, fileName);
+    const std::string safe = SafeForParsing(text);
+    toml::parse_result parsed = toml::parse(safe, fileName);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
         std::string description(error.description());
@@ -397,7 +436,7 @@ std::string WriteSettingsText(const PlayerSettings& settings, std::string_view o
     toml::table root;
     int64_t version = kSettingsVersion;
     if (!original.empty()) {
-        toml::parse_result parsed = toml::parse(original);
+        toml::parse_result parsed = toml::parse(SafeForParsing(original));
         if (parsed) root = std::move(parsed).table();
         if (const auto* read = root.get_as<int64_t>("version")) {
             if (read->get() > version) version = read->get();

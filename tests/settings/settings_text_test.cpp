@@ -145,6 +145,24 @@ TEST(SettingsText, ATextThatIsNotTomlIsOneLineWithItsLineAndTheDefaults) {
     EXPECT_EQ(read.settings.session.language, Language::Romanian) << "nothing of it applies";
 }
 
+// Letters beyond ASCII read well in comments and strings, and never upset the
+// reader where TOML allows none (some once made the library misbehave).
+TEST(SettingsText, LettersBeyondAsciiAreReadSafely) {
+    const Read comment =
+        ReadText("# Setari: \xC4\x83 \xC3\xAE \xC8\x99 \xC8\x9B\nlanguage = \"en\"\n");
+    EXPECT_TRUE(comment.report.lines.empty()) << comment.report.lines.front();
+    EXPECT_EQ(comment.settings.session.language, Language::English);
+    const Read word = ReadText("language = \"rom\xC3\xA2n\xC4\x83\"\n");
+    ASSERT_EQ(word.report.lines.size(), 1u);
+    EXPECT_NE(word.report.lines[0].find(":1: language: "), std::string::npos);
+    for (const char* text :
+         {"\xEF\xBB\x9F", "v= 1_\"\xEF\xBB\xBBus", "a = \xC3\xA9", "\xE3\x80\x81 = 1"}) {
+        const Read odd = ReadText(text);
+        EXPECT_TRUE(odd.report.unreadable) << text;
+        EXPECT_EQ(odd.report.lines.size(), 1u);
+    }
+}
+
 TEST(SettingsText, UnknownSettingsAreWarningsAndKeptOnRewrite) {
     const std::string text =
         "colour = \"green\"\n[window]\nwidth = 800\nvsync = true\n"
