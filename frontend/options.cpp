@@ -187,7 +187,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
                  "The desktop pointer's place is the stick, as in the original (not captured)");
     app.add_flag("--once", o.once, "Exit after the end screen instead of showing the summary");
     app.add_flag("--mute", o.mute, "Start with the sound off (M toggles)");
-    app.add_option("--volume", volume, "Sound volume for this run, 0 to 100 (else the settings', 100 at first)")
+    app.add_option("--volume", volume,
+                   "Sound volume for this run, 0 to 100 (else the settings', 100 at first)")
         ->type_name("N")
         ->check(WholeNumber(0, 100));
     app.add_flag("--no-gamepad", o.noGamepad, "Ignore game controllers and joysticks");
