@@ -189,6 +189,19 @@ bool Tell(ScreenEvent::Kind kind, Screen screen, Key key = Key::None) {
     return responder != nullptr && responder({kind, FrontScreenOf(screen), key});
 }
 
+// Something else ends the screen (a new game, another screen, a quit): it closes
+// without resuming a flight it paused; what comes next decides.
+void CloseScreenAsIs() {
+    if (!OnFrontScreen()) return;
+    state.resumeOnClose = false;
+    CloseScreen();
+}
+
+// The inverted pitch turns the stick's vertical motion upside down.
+double PitchSign() {
+    return CurrentSettings().invertPitch ? -1.0 : 1.0;
+}
+
 // The help opens in flight, paused or not, and on the summary; the settings on
 // pause and on the summary. Their own key closes them again.
 void ToggleScreen(Screen screen) {
@@ -299,9 +312,8 @@ void StickAt(int32_t x, int32_t y) {
 
 // The sensitivity scales the motion, and the inverted pitch turns it upside down.
 void StickMotion(int32_t dx, int32_t dy) {
-    const SessionSettings& settings = CurrentSettings();
-    const double pitch = settings.invertPitch ? -1.0 : 1.0;
-    MoveStick(state.stick, dx * settings.mouseSensitivity, pitch * dy * settings.mouseSensitivity);
+    const double sensitivity = CurrentSettings().mouseSensitivity;
+    MoveStick(state.stick, dx * sensitivity, PitchSign() * dy * sensitivity);
     state.padHasStick = false;
 }
 
@@ -332,9 +344,8 @@ void PadButtonChanged(int pad, PadButton button, bool down) {
 
 void PadStick(int pad, double x, double y) {
     if (pad < 0 || pad >= kMostPads) return;
-    const SessionSettings& settings = CurrentSettings();
-    const double pitch = settings.invertPitch ? -1.0 : 1.0;
-    DeflectStick(state.stick, x * settings.mouseSensitivity, pitch * y * settings.mouseSensitivity);
+    const double sensitivity = CurrentSettings().mouseSensitivity;
+    DeflectStick(state.stick, x * sensitivity, PitchSign() * y * sensitivity);
     state.padHasStick = true;
 }
 
@@ -358,10 +369,7 @@ void FocusLost() {
 // the game loop finishes the game after the frame in progress.
 void CloseRequested() {
     // A screen open when the window closes is left as with Escape: kept what it changed.
-    if (OnFrontScreen()) {
-        state.resumeOnClose = false;
-        CloseScreen();
-    }
+    CloseScreenAsIs();
     state.quitRequested = true;
     StopShowing();
 }
@@ -373,10 +381,7 @@ void MenuChosen(MenuChoice choice) {
 // ---- The front end's state ---------------------------------------------------
 
 void StartGame() {
-    if (OnFrontScreen()) {
-        state.resumeOnClose = false;
-        CloseScreen();
-    }
+    CloseScreenAsIs();
     const bool wasPaused = state.paused;
     // Keys held across the start still count as held, but no earlier press does.
     for (int virtualKey = 1; virtualKey < kVirtualKeys; ++virtualKey) {
@@ -400,11 +405,8 @@ void StartGame() {
 
 void SetScreen(Screen screen) {
     if (state.screen == screen) return;
-    if (OnFrontScreen()) {
-        state.resumeOnClose = false;
-        CloseScreen();
-        if (state.screen == screen) return;
-    }
+    CloseScreenAsIs();
+    if (state.screen == screen) return;
     if (screen != Screen::Flight && state.paused) SetPaused(false);
     state.screen = screen;
     state.menuChoice = MenuChoice::None;
