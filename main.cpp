@@ -7,6 +7,7 @@
 #include "frontend/demos.h"
 #include "frontend/options.h"
 #include "frontend/play.h"
+#include "settings/settings_store.h"
 
 int main(int argc, char** argv) {
     RequireExtendedArithmetic();
@@ -23,9 +24,11 @@ int main(int argc, char** argv) {
         case ParseOutcome::Run:
             break;
     }
-    if (!options.recordPath.empty()) return RecordDemo(options);
+    // Timing and exporting run without a window, on the defaults.
     if (!options.timedemoPath.empty()) return TimeDemo(options);
     if (!options.gifPath.empty()) return ExportDemoGif(options);
+    LoadStoredSettings(options.configPath);
+    if (!options.recordPath.empty()) return RecordDemo(options);
     if (!options.playPath.empty()) return PlayDemo(options);
     return PlayGames(options);
 }

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "demo/checkpoints.h"
 #include "frontend/gif_writer.h"
@@ -220,16 +222,20 @@ int RecordDemo(const Options& options) {
                      options.recordPath.c_str());
         return 2;
     }
-    ConfigureSession(SettingsFrom(options));
+    StartWindowSession(options);
     if (!OpenDisplayOrSay()) return 1;
     if (options.seedGiven) UseSeed(options.seed);
     static GameState game;
     static DemoWriter writer;
     RecordingMode mode{.writer = &writer, .path = options.recordPath, .force = options.force};
-    RunGameLoop(game, mode);
+    const GameRun run = RunGameLoop(game, mode);
     if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
+    RememberSettings();
     CloseGraph();
-    return mode.finished ? 0 : 2;
+    if (!mode.finished) return 2;
+    std::fprintf(stderr, "rotorfire: demo saved: %s (%u frames)\n", options.recordPath.c_str(),
+                 run.frames);
+    return 0;
 }
 
 namespace {
@@ -246,9 +252,10 @@ bool ReportedOutOfStep(const Demo& demo, const DemoOutcome& outcome) {
 int PlayDemo(const Options& options) {
     static Demo demo;
     if (!LoadDemo(options.playPath, demo)) return 2;
-    ConfigureSession(SettingsFrom(options));
+    StartWindowSession(options);
     if (!OpenDisplayOrSay()) return 1;
     const DemoOutcome outcome = RunDemo(demo, true, nullptr, nullptr);
+    RememberSettings();
     CloseGraph();
     if (ReportedOutOfStep(demo, outcome)) return 3;
     return 0;
@@ -276,30 +283,75 @@ int TimeDemo(const Options& options) {
 
 namespace {
 
+bool Blank(const uint8_t* page) {
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+        if (page[i] != 0) return false;
+    }
+    return true;
+}
+
+// The GIF starts at the first picture shown: the first frame leaves a blank page
+// on display (docs/BEHAVIOUR.md), which would make every thumbnail black.
 void AddToGif(const uint8_t* page, bool /*endScreen*/, void* context) {
-    AddGifFrame(*static_cast<GifWriter*>(context), page, kGifCentisecondsPerFrame);
+    auto& gif = *static_cast<GifWriter*>(context);
+    if (gif.framesWritten == 0 && !gif.hasPending && Blank(page)) return;
+    AddGifFrame(gif, page, kGifCentisecondsPerFrame);
+}
+
+// Like a recording, a GIF replaces a file only with --force, and a .part left by
+// an export that was killed only so too.
+bool MayWriteGif(const Options& options, const std::string& partPath) {
+    if (options.force) return true;
+    for (const std::string& path : {options.gifPath, partPath}) {
+        if (Exists(path)) {
+            std::fprintf(stderr, "rotorfire: %s: already exists (--force replaces it)\n",
+                         path.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
+// The GIF is written to NAME.part and renamed only once the demo has played
+// through; a failure leaves nothing behind.
 int ExportDemoGif(const Options& options) {
     static Demo demo;
     static GifWriter gif;
+    const std::string partPath = options.gifPath + ".part";
+    if (!MayWriteGif(options, partPath)) return 2;
     if (!LoadDemo(options.playPath, demo)) return 2;
-    if (!OpenGif(gif, options.gifPath, options.gifScale)) {
-        std::fprintf(stderr, "rotorfire: %s: %s\n", options.gifPath.c_str(), gif.error.c_str());
+    if (!OpenGif(gif, partPath, options.gifScale)) {
+        std::fprintf(stderr, "rotorfire: %s: %s\n", partPath.c_str(), gif.error.c_str());
+        CloseGif(gif);
+        std::remove(partPath.c_str());
         return 2;
     }
     SessionSettings settings = SettingsFrom(options);
     settings.windowless = true;
     ConfigureSession(settings);
-    if (!OpenDisplayOrSay()) return 1;
+    if (!OpenDisplayOrSay()) {
+        CloseGif(gif);
+        std::remove(partPath.c_str());
+        return 1;
+    }
     const DemoOutcome outcome = RunDemo(demo, false, AddToGif, &gif);
     CloseGraph();
     const bool closed = CloseGif(gif);
-    if (ReportedOutOfStep(demo, outcome)) return 3;
+    if (ReportedOutOfStep(demo, outcome)) {
+        std::remove(partPath.c_str());
+        return 3;
+    }
     if (!closed) {
         std::fprintf(stderr, "rotorfire: %s: %s\n", options.gifPath.c_str(), gif.error.c_str());
+        std::remove(partPath.c_str());
+        return 2;
+    }
+    if (std::rename(partPath.c_str(), options.gifPath.c_str()) != 0) {
+        std::fprintf(stderr, "rotorfire: cannot rename %s to %s (%s)\n", partPath.c_str(),
+                     options.gifPath.c_str(), std::strerror(errno));
+        std::remove(partPath.c_str());
         return 2;
     }
     return 0;

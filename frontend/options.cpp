@@ -28,8 +28,12 @@ constexpr const char* kControls = R"(Controls:
   P, Pause         pause and resume (losing the focus pauses too)
   R                centre the stick
   M                sound on / off
+  F1               help: the keys as bound, and what the screen's words mean
+  O                (paused, or on the summary) the settings: keys, mouse, sound
   F11              fullscreen on / off
   F12              save a screenshot (PNG) to your Pictures folder
+The keys can be changed in the settings (O) or the settings file; these are the
+defaults.
 )";
 
 // A whole number in [low, high] written in plain decimal digits, nothing else.
@@ -45,33 +49,58 @@ std::string Quoted(const std::string& value) {
 }
 
 // A check that CLI11 runs on the text of an option; an empty result accepts it.
+// A number out of range says which way.
 CLI::Validator WholeNumber(int64_t low, int64_t high) {
     return CLI::Validator(
         [low, high](std::string& text) -> std::string {
             int64_t value = 0;
             if (ParseWhole(text, low, high, value)) return {};
+            if (ParseWhole(text, INT64_MIN, INT64_MAX, value)) {
+                if (value > high)
+                    return Quoted(text) + " is too big (at most " + std::to_string(high) + ")";
+                return Quoted(text) + " is too small (at least " + std::to_string(low) + ")";
+            }
             return Quoted(text) + " is not a whole number from " + std::to_string(low) + " to " +
                    std::to_string(high);
         },
         "");
 }
 
-bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
+enum class SizeReading { Size, NotASize, TooBig };
+
+SizeReading ParseSize(const std::string& text, int32_t& width, int32_t& height) {
     const size_t x = text.find('x');
-    if (x == std::string::npos) return false;
+    if (x == std::string::npos) return SizeReading::NotASize;
     int64_t w = 0, h = 0;
-    if (!ParseWhole(std::string_view(text).substr(0, x), 1, kMaxWindowSide, w)) return false;
-    if (!ParseWhole(std::string_view(text).substr(x + 1), 1, kMaxWindowSide, h)) return false;
+    const std::string_view wide = std::string_view(text).substr(0, x);
+    const std::string_view high = std::string_view(text).substr(x + 1);
+    if (!ParseWhole(wide, 1, INT64_MAX, w) || !ParseWhole(high, 1, INT64_MAX, h)) {
+        // Digits beyond what 64 bits hold are a size too, and too big.
+        const auto digits = [](std::string_view part) {
+            return !part.empty() && part.find_first_not_of("0123456789") == part.npos &&
+                   part.find_first_not_of('0') != part.npos;
+        };
+        return digits(wide) && digits(high) ? SizeReading::TooBig : SizeReading::NotASize;
+    }
+    if (w > kMaxWindowSide || h > kMaxWindowSide) return SizeReading::TooBig;
     width = static_cast<int32_t>(w);
     height = static_cast<int32_t>(h);
-    return true;
+    return SizeReading::Size;
 }
 
 CLI::Validator WindowSize() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             int32_t w = 0, h = 0;
-            if (!ParseSize(text, w, h)) return Quoted(text) + " is not a size like 960x600";
+            switch (ParseSize(text, w, h)) {
+                case SizeReading::NotASize:
+                    return Quoted(text) + " is not a size like 960x600";
+                case SizeReading::TooBig:
+                    return Quoted(text) + " is too big (at most " + std::to_string(kMaxWindowSide) +
+                           "x" + std::to_string(kMaxWindowSide) + ")";
+                case SizeReading::Size:
+                    break;
+            }
             if (w < kMinWindowWidth || h < kMinWindowHeight) {
                 return Quoted(text) + " is smaller than the picture (320x200)";
             }
@@ -93,7 +122,9 @@ std::string CheckCombinations(const Options& o) {
     const int modes = (o.recordPath.empty() ? 0 : 1) + (o.playPath.empty() ? 0 : 1) +
                       (o.timedemoPath.empty() ? 0 : 1);
     if (modes > 1) return "--record, --play and --timedemo cannot be used together";
-    if (o.force && o.recordPath.empty()) return "--force only applies to --record";
+    if (o.force && o.recordPath.empty() && o.gifPath.empty()) {
+        return "--force only applies to --record and --gif";
+    }
     if (!o.gifPath.empty() && o.playPath.empty()) return "--gif needs --play FILE";
     if (o.gifScale != 1 && o.gifPath.empty()) return "--gif-scale only applies to --gif";
     if (o.seedGiven && (!o.playPath.empty() || !o.timedemoPath.empty())) {
@@ -156,13 +187,17 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
                  "The desktop pointer's place is the stick, as in the original (not captured)");
     app.add_flag("--once", o.once, "Exit after the end screen instead of showing the summary");
     app.add_flag("--mute", o.mute, "Start with the sound off (M toggles)");
-    app.add_option("--volume", volume, "Sound volume, 0 to 100 (default 100)")
+    app.add_option("--volume", volume,
+                   "Sound volume for this run, 0 to 100 (else the settings', 100 at first)")
         ->type_name("N")
         ->check(WholeNumber(0, 100));
     app.add_flag("--no-gamepad", o.noGamepad, "Ignore game controllers and joysticks");
     app.add_option("--record", o.recordPath, "Play and record the flight as a demo in FILE")
         ->type_name("FILE");
-    app.add_flag("--force", o.force, "Let --record replace an existing FILE");
+    app.add_flag("--force", o.force, "Let --record or --gif replace an existing file");
+    app.add_option("--config", o.configPath,
+                   "Read and keep the settings in FILE instead of the usual settings file")
+        ->type_name("FILE");
     app.add_option("--play", o.playPath, "Show the demo in FILE (Escape stops it, P pauses it)")
         ->type_name("FILE");
     app.add_option("--timedemo", o.timedemoPath,

@@ -16,11 +16,12 @@ struct Options {
     bool classicMouse = false;
     bool once = false;
     bool mute = false;
-    int32_t volume = 100;  // percent
+    int32_t volume = -1;  // percent; -1: not given
     bool noGamepad = false;
     bool verbose = false;
+    std::string configPath;    // --config FILE: the settings file instead of the usual one
     std::string recordPath;    // --record FILE
-    bool force = false;        // --force: a recording may replace FILE
+    bool force = false;        // --force: a recording or a GIF may replace its file
     std::string playPath;      // --play FILE
     std::string timedemoPath;  // --timedemo FILE
     std::string gifPath;       // --gif OUT.gif, with --play

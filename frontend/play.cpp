@@ -3,29 +3,65 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/screens.h"
 #include "frontend/summary.h"
 #include "loop/game_loop.h"
 #include "platform/platform.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+// The window as the run started, to tell what the player changed in it.
+SessionSettings windowAtStart;
+
+}  // namespace
 
 SessionSettings SettingsFrom(const Options& options) {
-    SessionSettings settings;
-    settings.fullscreen = options.fullscreen;
+    const PlayerSettings& stored = StoredSettings();
+    SessionSettings settings = stored.session;
+    if (stored.scale != 0) {
+        settings.windowWidth = stored.scale * kScreenWidth;
+        settings.windowHeight = stored.scale * kScreenHeight;
+        settings.integerScale = true;
+    }
+    if (options.fullscreen) settings.fullscreen = true;
     if (options.windowWidth != 0) {
         settings.windowWidth = options.windowWidth;
         settings.windowHeight = options.windowHeight;
+        settings.integerScale = false;
     }
     if (options.scale != 0) {
         settings.windowWidth = options.scale * kScreenWidth;
         settings.windowHeight = options.scale * kScreenHeight;
         settings.integerScale = true;
     }
-    settings.classicKeys = options.classicKeys;
-    settings.classicMouse = options.classicMouse;
+    if (options.classicKeys) settings.classicKeys = true;
+    if (options.classicMouse) settings.classicMouse = true;
     settings.verbose = options.verbose;
-    settings.mute = options.mute;
-    settings.volume = options.volume;
+    if (options.mute) settings.mute = true;
+    if (options.volume >= 0) settings.volume = options.volume;
     settings.gamepads = !options.noGamepad;
     return settings;
+}
+
+void StartWindowSession(const Options& options) {
+    ConfigureSession(SettingsFrom(options));
+    UseBindings(StoredSettings().bindings);
+    UseFrontScreens();
+    windowAtStart = Settings();
+}
+
+void RememberSettings() {
+    const SessionSettings& now = Settings();
+    PlayerSettings& stored = StoredSettings();
+    if (now.windowWidth != windowAtStart.windowWidth ||
+        now.windowHeight != windowAtStart.windowHeight) {
+        stored.session.windowWidth = now.windowWidth;
+        stored.session.windowHeight = now.windowHeight;
+        stored.scale = 0;
+    }
+    if (now.fullscreen != windowAtStart.fullscreen) stored.session.fullscreen = now.fullscreen;
+    SaveStoredSettings();
 }
 
 bool OpenDisplayOrSay() {
@@ -48,7 +84,7 @@ MenuChoice ChooseOnSummary(bool offerQuit) {
 }  // namespace
 
 int PlayGames(const Options& options) {
-    ConfigureSession(SettingsFrom(options));
+    StartWindowSession(options);
     if (!OpenDisplayOrSay()) return 1;
     if (options.seedGiven) UseSeed(options.seed);
     static GameState game;
@@ -58,7 +94,7 @@ int PlayGames(const Options& options) {
         const GameRun run = RunGameLoop(game, flight);
         if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
         if (options.once || run.quit) break;
-        BuildSummaryOverlay(summary, RecordFlight(game, SeedInUse(), run.frames),
+        BuildSummaryOverlay(summary, RecordFlight(game, SeedInUse(), run.frames, run.godModeUsed),
                             options.offerQuit);
         ShowOverlay(&summary);
         const MenuChoice choice = ChooseOnSummary(options.offerQuit);
@@ -71,6 +107,7 @@ int PlayGames(const Options& options) {
             UseClockSeed();
         }
     }
+    RememberSettings();
     CloseGraph();
     return 0;
 }

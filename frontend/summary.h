@@ -1,6 +1,7 @@
-// The summary after a game: how it ended, the score, the enemies destroyed, the
-// time flown and the seed, drawn over the last picture (never into the game's
-// pages), with the keys to fly again or quit.
+// The summary after a game: how it ended (and whether god mode was ever on), the
+// score, the enemies destroyed, the time flown and the seed, drawn over the last
+// picture (never into the game's pages) in the front end's language, with the
+// keys, as bound, to fly again or quit, and for the help and the settings.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,11 @@ struct FlightRecord {
     GameEnding ending;
     int16_t score;
     int enemiesDestroyed;
+    bool godModeUsed;  // god mode was on in some frame: not a score like the others
 };
 
 // The record of a finished game, its score worked out as the status line does.
-FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames);
+FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames, bool godModeUsed);
 
 // The summary's text lines over the dimmed last picture. Without offerQuit (a
 // page, which cannot close itself) there is no line for Escape.

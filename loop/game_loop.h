@@ -21,10 +21,11 @@
 
 // How a run of the loop ended.
 struct GameRun {
-    uint32_t frames;  // frames run
-    bool ended;       // the game reached its end and the end screen ran
-    bool stopped;     // the mode stopped it before its end
-    bool quit;        // the player asked to quit
+    uint32_t frames;   // frames run
+    bool ended;        // the game reached its end and the end screen ran
+    bool stopped;      // the mode stopped it before its end
+    bool quit;         // the player asked to quit
+    bool godModeUsed;  // god mode was on after some frame (the summary says so)
 };
 
 // The hooks of a plain flight: none.
@@ -52,6 +53,7 @@ GameRun RunGameLoop(GameState& game, Mode& mode) {
         }
         RunFrame(game);
         ++run.frames;
+        if (game.godMode == 1) run.godModeUsed = true;
         if (!mode.AfterFrame(game, run.frames)) {
             run.stopped = true;
             return run;

@@ -48,4 +48,7 @@ const Overlay* OverlayOnDisplay();
 const Overlay* FrontOverlay();
 // Back to showing, with no overlay: as at the program's start.
 void ResetSession();
+// The window changed in the player's hands: the settings follow, to be remembered.
+void NoteFullscreen(bool fullscreen);
+void NoteWindowSize(int32_t width, int32_t height);
 }  // namespace core

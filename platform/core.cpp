@@ -44,17 +44,50 @@ struct Tape {
 };
 Tape tape = {};
 
+constexpr int kMessageChars = 40;           // a line across the screen
+constexpr uint64_t kMessageShownMs = 2000;  // a message stays this long
+
+struct Message {
+    char lines[2][kMessageChars + 1];
+    uint64_t untilMs;
+    bool shown;
+};
+
 struct Session {
     SessionSettings settings;
     bool showing = true;  // false once the player asked to quit
     const Overlay* frontOverlay;
+    const Overlay* screenOverlay;  // the help or the settings
     Overlay pauseOverlay;
     bool pauseOverlayBuilt;
+    Message message;
+    Overlay composed;  // the overlay on display with the message over it
 };
 Session session = {};
 
 constexpr uint32_t kPausedWaitMs = 250;  // a paused game wakes this often when nothing happens
 constexpr uint64_t kSoundTailMs = 2000;  // the summary lets the end screen's sound ring out
+
+// A message past its time leaves the picture even while nothing else changes it.
+void RedrawIfMessageEnded() {
+    if (session.message.shown && backend::NowMs() >= session.message.untilMs) {
+        session.message.shown = false;
+        backend::PictureChanged();
+    }
+}
+
+// A line of a message, cut from the left when too long (a path's end says most).
+void SetMessageLine(char (&line)[kMessageChars + 1], std::string_view text) {
+    if (text.size() > kMessageChars) {
+        text = text.substr(text.size() - (kMessageChars - 3));
+        std::memcpy(line, "...", 3);
+        std::memcpy(line + 3, text.data(), text.size());
+        line[kMessageChars] = '\0';
+        return;
+    }
+    std::memcpy(line, text.data(), text.size());
+    line[text.size()] = '\0';
+}
 
 bool OnScreen(int32_t x, int32_t y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
@@ -245,14 +278,29 @@ void ResetPages() {
     AimDrawing();
 }
 const Overlay* OverlayOnDisplay() {
-    if (input::Paused()) {
+    const Overlay* shown = session.frontOverlay;
+    if (session.screenOverlay != nullptr) {
+        shown = session.screenOverlay;
+    } else if (input::Paused()) {
         if (!session.pauseOverlayBuilt) {
-            BuildPauseOverlay(session.pauseOverlay);
+            const bool english = session.settings.language == Language::English;
+            BuildPauseOverlay(session.pauseOverlay, english ? "PAUSED" : "PAUZA");
             session.pauseOverlayBuilt = true;
         }
-        return &session.pauseOverlay;
+        shown = &session.pauseOverlay;
     }
-    return session.frontOverlay;
+    if (!session.message.shown) return shown;
+    if (backend::NowMs() >= session.message.untilMs) {
+        session.message.shown = false;
+        return shown;
+    }
+    if (shown != nullptr) {
+        std::memcpy(&session.composed, shown, sizeof(session.composed));
+    } else {
+        ClearOverlay(session.composed, false);
+    }
+    OverlayMessage(session.composed, session.message.lines[0], session.message.lines[1]);
+    return &session.composed;
 }
 const Overlay* FrontOverlay() {
     return session.frontOverlay;
@@ -260,7 +308,16 @@ const Overlay* FrontOverlay() {
 void ResetSession() {
     session.showing = true;
     session.frontOverlay = nullptr;
+    session.screenOverlay = nullptr;
+    session.message = {};
     AimDrawing();
+}
+void NoteFullscreen(bool fullscreen) {
+    session.settings.fullscreen = fullscreen;
+}
+void NoteWindowSize(int32_t width, int32_t height) {
+    session.settings.windowWidth = width;
+    session.settings.windowHeight = height;
 }
 }  // namespace core
 
@@ -499,6 +556,25 @@ void SetMuted(bool muted) {
     SetSoundMuted(muted);
 }
 
+void ChangeSettings(const SessionSettings& wanted) {
+    const SessionSettings before = session.settings;
+    session.settings = wanted;
+    // The run's nature and the window's present state are not the settings' to change.
+    session.settings.windowless = before.windowless;
+    session.settings.verbose = before.verbose;
+    session.settings.gamepads = before.gamepads;
+    session.settings.windowWidth = before.windowWidth;
+    session.settings.windowHeight = before.windowHeight;
+    session.settings.integerScale = before.integerScale;
+    session.settings.fullscreen = before.fullscreen;
+    if (wanted.mute != before.mute) SetSoundMuted(wanted.mute);
+    if (wanted.volume != before.volume) SetSoundVolume(wanted.volume);
+    if (wanted.language != before.language) session.pauseOverlayBuilt = false;
+    if (wanted.fullscreen != before.fullscreen) backend::ToggleFullscreen();
+    backend::PointerCaptureMayChange();
+    backend::PictureChanged();
+}
+
 bool OpenDisplay(std::string& error) {
     return backend::OpenDisplay(error);
 }
@@ -529,6 +605,27 @@ void ShowOverlay(const Overlay* overlay) {
     backend::PictureChanged();
 }
 
+void ShowMessage(std::string_view first, std::string_view second) {
+    SetMessageLine(session.message.lines[0], first);
+    SetMessageLine(session.message.lines[1], second);
+    session.message.untilMs = backend::NowMs() + kMessageShownMs;
+    session.message.shown = true;
+    backend::PictureChanged();
+}
+
+void SetScreenResponder(ScreenResponder responder) {
+    input::SetScreenResponder(responder);
+}
+
+void ShowScreenOverlay(const Overlay* overlay) {
+    session.screenOverlay = overlay;
+    backend::PictureChanged();
+}
+
+void CloseFrontScreen() {
+    input::CloseScreen();
+}
+
 void PlaySound(Sound sound) {
     if (session.showing) QueueSound(sound);
 }
@@ -538,8 +635,10 @@ void SetRotorSound(int16_t speed, int16_t health) {
 }
 
 void WaitWhilePaused() {
-    while (input::Paused() && !input::QuitRequested())
+    while (input::Paused() && !input::QuitRequested()) {
         backend::WaitForInput(kPausedWaitMs);
+        RedrawIfMessageEnded();
+    }
 }
 
 bool QuitRequested() {
@@ -569,6 +668,7 @@ MenuChoice WaitForMenuChoice() {
             quiet = true;
         }
         backend::WaitForInput(quiet ? kPausedWaitMs : kSoundTailMs / 4);
+        RedrawIfMessageEnded();
         choice = input::TakeMenuChoice();
     }
     if (quiet) PauseSound(false);

@@ -11,34 +11,6 @@ constexpr int kVirtualKeys = 256;
 constexpr int kKeyBufferSize = 64;
 constexpr int kPadButtons = static_cast<int>(PadButton::Count);
 
-// The game's key each pad button stands for; Start pauses instead.
-constexpr int PadButtonKey(PadButton button) {
-    switch (button) {
-        case PadButton::A:
-        case PadButton::RightTrigger:
-            return kVkRightControl;
-        case PadButton::B:
-        case PadButton::LeftTrigger:
-            return kVkSpace;
-        case PadButton::RightShoulder:
-            return kVkA;
-        case PadButton::LeftShoulder:
-            return kVkS;
-        case PadButton::DpadUp:
-            return kVkE;
-        case PadButton::DpadDown:
-            return kVkW;
-        case PadButton::Y:
-            return kVkH;
-        case PadButton::X:
-            return kVkC;
-        case PadButton::Back:
-            return kVkReturn;
-        default:
-            return 0;
-    }
-}
-
 // clang-format off
 constexpr Bindings kDefaultBindings = {
     .actions = {
@@ -50,6 +22,8 @@ constexpr Bindings kDefaultBindings = {
         {Action::FlyNewWorld,  Context::Summary,  {Key::Enter, Key::NumpadEnter}},
         {Action::FlySameWorld, Context::Summary,  {Key::R, Key::None}},
         {Action::Quit,         Context::Summary,  {Key::Escape, Key::None}},
+        {Action::Help,         Context::Anywhere, {Key::F1, Key::None}},
+        {Action::Settings,     Context::Anywhere, {Key::O, Key::None}},
     },
     .gameKeys = {
         {kVkEscape, {Key::Escape, Key::None}},          {kVkReturn, {Key::Enter, Key::NumpadEnter}},
@@ -59,6 +33,20 @@ constexpr Bindings kDefaultBindings = {
         {kVkLeft, {Key::ArrowLeft, Key::None}},         {kVkRight, {Key::ArrowRight, Key::None}},
         {kVkRightControl, {Key::ControlRight, Key::None}}, {kVkSpace, {Key::Space, Key::None}},
         {kVkW, {Key::W, Key::None}},                    {kVkE, {Key::E, Key::None}},
+    },
+    .pad = {
+        {kVkRightControl, Action::Count},  // A: gun
+        {kVkSpace, Action::Count},         // B: missile
+        {kVkC, Action::Count},             // X: cockpit frame
+        {kVkH, Action::Count},             // Y: map
+        {kVkReturn, Action::Count},        // Back: god mode
+        {0, Action::Pause},                // Start
+        {kVkS, Action::Count},             // left shoulder: throttle down
+        {kVkA, Action::Count},             // right shoulder: throttle up
+        {kVkE, Action::Count},             // D-pad up: lock range up
+        {kVkW, Action::Count},             // D-pad down: lock range down
+        {kVkSpace, Action::Count},         // left trigger: missile
+        {kVkRightControl, Action::Count},  // right trigger: gun
     },
 };
 // clang-format on
@@ -88,6 +76,8 @@ struct InputState {
     uint32_t typedKeys;
     bool keysFillBuffer;
     Screen screen;
+    Screen screenBelow;  // under the help or the settings: the flight or the summary
+    bool resumeOnClose;  // the help or the settings opened over a flight in progress
     bool paused;
     bool quitRequested;
     bool stopRequested;
@@ -96,6 +86,7 @@ struct InputState {
 
 InputState state = {};
 Bindings bindings = kDefaultBindings;
+ScreenResponder responder = nullptr;
 
 const SessionSettings& CurrentSettings() {
     return Settings();
@@ -144,9 +135,7 @@ bool KeyboardHolds(int virtualKey) {
 bool PadsHold(int virtualKey) {
     for (const auto& pad : state.padHeld) {
         for (int button = 0; button < kPadButtons; ++button) {
-            if (pad[button] && PadButtonKey(static_cast<PadButton>(button)) == virtualKey) {
-                return true;
-            }
+            if (pad[button] && bindings.pad[button].virtualKey == virtualKey) return true;
         }
     }
     return false;
@@ -188,6 +177,43 @@ bool CanPause() {
     return state.screen == Screen::Flight;
 }
 
+bool OnFrontScreen() {
+    return state.screen == Screen::Help || state.screen == Screen::Settings;
+}
+
+FrontScreen FrontScreenOf(Screen screen) {
+    return screen == Screen::Settings ? FrontScreen::Settings : FrontScreen::Help;
+}
+
+bool Tell(ScreenEvent::Kind kind, Screen screen, Key key = Key::None) {
+    return responder != nullptr && responder({kind, FrontScreenOf(screen), key});
+}
+
+// Something else ends the screen (a new game, another screen, a quit): it closes
+// without resuming a flight it paused; what comes next decides.
+void CloseScreenAsIs() {
+    if (!OnFrontScreen()) return;
+    state.resumeOnClose = false;
+    CloseScreen();
+}
+
+// The inverted pitch turns the stick's vertical motion upside down.
+double PitchSign() {
+    return CurrentSettings().invertPitch ? -1.0 : 1.0;
+}
+
+// The help opens in flight, paused or not, and on the summary; the settings on
+// pause and on the summary. Their own key closes them again.
+void ToggleScreen(Screen screen) {
+    if (state.screen == screen) {
+        CloseScreen();
+        return;
+    }
+    const bool over = state.screen == Screen::Summary ||
+                      (state.screen == Screen::Flight && (screen == Screen::Help || state.paused));
+    if (over) OpenScreen(screen);
+}
+
 void Act(Action action) {
     switch (action) {
         case Action::Pause:
@@ -214,6 +240,12 @@ void Act(Action action) {
         case Action::Quit:
             state.menuChoice = MenuChoice::Quit;
             break;
+        case Action::Help:
+            ToggleScreen(Screen::Help);
+            break;
+        case Action::Settings:
+            ToggleScreen(Screen::Settings);
+            break;
         default:
             break;
     }
@@ -232,9 +264,21 @@ void ReleaseKeyboard() {
 
 // ---- Events ------------------------------------------------------------------
 
+// On the help or the settings every key is the screen's first; what it leaves
+// does only what it is bound to anywhere. None reaches the game or its buffer.
+void KeyOnFrontScreen(Key key, bool repeat) {
+    if (Tell(ScreenEvent::Kind::Key, state.screen, key) || repeat) return;
+    const Action action = ActionOf(key, state.screen);
+    if (action != Action::Count) Act(action);
+}
+
 void KeyDown(Key key, bool repeat) {
     const int number = static_cast<int>(key);
     if (number <= 0 || number >= kKeyCount) return;
+    if (OnFrontScreen()) {
+        KeyOnFrontScreen(key, repeat);
+        return;
+    }
     // Held keys repeat into the buffer, as a console keyboard does.
     if (state.keysFillBuffer && BufferedKey(key) && !IsFrontEndKey(key)) TypeKey();
     if (repeat && state.keyDown[number]) return;
@@ -262,13 +306,14 @@ void PointerAt(int32_t x, int32_t y) {
 }
 
 void StickAt(int32_t x, int32_t y) {
-    state.stick.x = x;
-    state.stick.y = y;
+    state.stick = {x, y, 0.0, 0.0};
     state.padHasStick = false;
 }
 
+// The sensitivity scales the motion, and the inverted pitch turns it upside down.
 void StickMotion(int32_t dx, int32_t dy) {
-    MoveStick(state.stick, dx, dy);
+    const double sensitivity = CurrentSettings().mouseSensitivity;
+    MoveStick(state.stick, dx * sensitivity, PitchSign() * dy * sensitivity);
     state.padHasStick = false;
 }
 
@@ -285,16 +330,22 @@ void PadButtonChanged(int pad, PadButton button, bool down) {
     if (pad < 0 || pad >= kMostPads || index < 0 || index >= kPadButtons) return;
     if (state.padHeld[pad][index] == down) return;
     state.padHeld[pad][index] = down;
-    if (button == PadButton::Start) {
-        if (down && CanPause()) SetPaused(!state.paused);
+    const PadBinding& binding = bindings.pad[index];
+    if (binding.action != Action::Count) {
+        const int action = static_cast<int>(binding.action);
+        if (down && action < kActionCount &&
+            CountsOn(bindings.actions[action].context, state.screen)) {
+            Act(binding.action);
+        }
         return;
     }
-    NoteGameKey(PadButtonKey(button));
+    NoteGameKey(binding.virtualKey);
 }
 
 void PadStick(int pad, double x, double y) {
     if (pad < 0 || pad >= kMostPads) return;
-    DeflectStick(state.stick, x, y);
+    const double sensitivity = CurrentSettings().mouseSensitivity;
+    DeflectStick(state.stick, x * sensitivity, PitchSign() * y * sensitivity);
     state.padHasStick = true;
 }
 
@@ -307,6 +358,7 @@ void PadGone(int pad) {
 
 // It reads no keys unfocused: flying on would be flying blind.
 void FocusLost() {
+    state.resumeOnClose = false;
     state.mouseButtons = 0;
     ReleaseKeyboard();
     if (CanPause()) SetPaused(true);
@@ -316,6 +368,8 @@ void FocusLost() {
 // Nothing more is shown or heard from the moment the player closes the window;
 // the game loop finishes the game after the frame in progress.
 void CloseRequested() {
+    // A screen open when the window closes is left as with Escape: kept what it changed.
+    CloseScreenAsIs();
     state.quitRequested = true;
     StopShowing();
 }
@@ -327,6 +381,7 @@ void MenuChosen(MenuChoice choice) {
 // ---- The front end's state ---------------------------------------------------
 
 void StartGame() {
+    CloseScreenAsIs();
     const bool wasPaused = state.paused;
     // Keys held across the start still count as held, but no earlier press does.
     for (int virtualKey = 1; virtualKey < kVirtualKeys; ++virtualKey) {
@@ -349,6 +404,8 @@ void StartGame() {
 }
 
 void SetScreen(Screen screen) {
+    if (state.screen == screen) return;
+    CloseScreenAsIs();
     if (state.screen == screen) return;
     if (screen != Screen::Flight && state.paused) SetPaused(false);
     state.screen = screen;
@@ -394,6 +451,7 @@ bool WantsPointerCaptured(bool focused) {
 }
 
 bool UsesKey(Key key) {
+    if (OnFrontScreen()) return true;
     const Action action = ActionOf(key, state.screen);
     if (action == Action::Fullscreen || action == Action::Screenshot) return false;
     if (action != Action::Count) return true;
@@ -459,6 +517,32 @@ int32_t ToWindowUnits(int64_t position, int64_t start, int64_t extent, int32_t u
     if (extent <= 0) return 0;
     const int64_t scaled = (position - start) * units / extent;
     return scaled < 0 ? 0 : scaled >= units ? units - 1 : static_cast<int32_t>(scaled);
+}
+
+void SetScreenResponder(ScreenResponder answer) {
+    responder = answer;
+}
+
+void OpenScreen(Screen screen) {
+    if (OnFrontScreen() || (screen != Screen::Help && screen != Screen::Settings)) return;
+    state.screenBelow = state.screen;
+    state.resumeOnClose = state.screen == Screen::Flight && !state.paused;
+    if (state.screen == Screen::Flight) SetPaused(true);
+    state.screen = screen;
+    state.menuChoice = MenuChoice::None;
+    backend::PointerCaptureMayChange();
+    Tell(ScreenEvent::Kind::Opened, screen);
+}
+
+void CloseScreen() {
+    if (!OnFrontScreen()) return;
+    const Screen closing = state.screen;
+    const bool resume = state.resumeOnClose;
+    state.screen = state.screenBelow;
+    state.resumeOnClose = false;
+    Tell(ScreenEvent::Kind::Closed, closing);
+    if (resume) SetPaused(false);
+    backend::PointerCaptureMayChange();
 }
 
 void Reset() {

@@ -12,7 +12,10 @@
 //   moves with the mouse's motion (unless the classic mouse is asked for);
 // - the front end's keys, which never reach the game or its keyboard buffer:
 //   P or Pause pauses, R recentres the stick, M mutes, F11 and F12 go to the
-//   backend; on the summary Enter, R and Escape choose.
+//   backend, F1 shows the help and O the settings; on the summary Enter, R and
+//   Escape choose;
+// - the front end's own screens (help, settings): while one is up the game stands
+//   paused and the keys go to the screen's responder, ahead of everything else.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,7 @@
 namespace input {
 
 // What is on the screen decides what the keys do there.
-enum class Screen { Flight, EndScreen, Summary };
+enum class Screen { Flight, EndScreen, Summary, Help, Settings };
 
 // What the front end does for the player, each action bound to up to two keys.
 enum class Action : uint8_t {
@@ -35,6 +38,8 @@ enum class Action : uint8_t {
     FlyNewWorld,   // on the summary
     FlySameWorld,  // on the summary
     Quit,          // on the summary
+    Help,          // in flight, paused or not, and on the summary: the help page
+    Settings,      // on pause and on the summary: the settings screen
     Count,
 };
 constexpr int kActionCount = static_cast<int>(Action::Count);
@@ -42,28 +47,6 @@ constexpr int kActionCount = static_cast<int>(Action::Count);
 // Where a binding counts. A key bound in flight or anywhere steers the program,
 // never the game's keyboard buffer; the summary's keys are the game's elsewhere.
 enum class Context : uint8_t { Flight, Summary, Anywhere };
-
-constexpr int kKeysPerBinding = 2;
-struct ActionBinding {
-    Action action;
-    Context context;
-    Key keys[kKeysPerBinding];  // Key::None where unused
-};
-// One of the game's fourteen keys (by its virtual-key code), read from these keys.
-struct GameKeyBinding {
-    int virtualKey;
-    Key keys[kKeysPerBinding];
-};
-struct Bindings {
-    ActionBinding actions[kActionCount];     // in the order of Action
-    GameKeyBinding gameKeys[kGameKeyCount];  // in the order of kGameKeys
-};
-
-// The keys as the game always had them, and the front end's: P or Pause, R, M, F11,
-// F12; on the summary Enter, R and Escape; the number pad's Enter is Enter too.
-const Bindings& DefaultBindings();
-const Bindings& CurrentBindings();
-void SetBindings(const Bindings& bindings);
 
 // A game controller's buttons, by the places of a standard pad. A plain joystick's
 // first two buttons are its triggers.
@@ -83,6 +66,37 @@ enum class PadButton : uint8_t {
     Count,
 };
 constexpr int kMostPads = 4;
+constexpr int kPadButtonCount = static_cast<int>(PadButton::Count);
+
+constexpr int kKeysPerBinding = 2;
+struct ActionBinding {
+    Action action;
+    Context context;
+    Key keys[kKeysPerBinding];  // Key::None where unused
+};
+// One of the game's fourteen keys (by its virtual-key code), read from these keys.
+struct GameKeyBinding {
+    int virtualKey;
+    Key keys[kKeysPerBinding];
+};
+// What a pad's button does: one of the game's keys (by its virtual-key code), or
+// else a front-end action; nothing when neither.
+struct PadBinding {
+    int virtualKey;  // 0: none
+    Action action;   // Action::Count: none
+};
+struct Bindings {
+    ActionBinding actions[kActionCount];     // in the order of Action
+    GameKeyBinding gameKeys[kGameKeyCount];  // in the order of kGameKeys
+    PadBinding pad[kPadButtonCount];         // in the order of PadButton
+};
+
+// The keys as the game always had them, and the front end's: P or Pause, R, M, F11,
+// F12, F1, O; on the summary Enter, R and Escape; the number pad's Enter is Enter
+// too. A pad's buttons as the README lists them.
+const Bindings& DefaultBindings();
+const Bindings& CurrentBindings();
+void SetBindings(const Bindings& bindings);
 
 // ---- Events: what the backends report ----------------------------------------
 
@@ -158,5 +172,16 @@ void KeysFillBuffer(bool fill);
 
 // Forgets everything but the settings: as at the program's start.
 void Reset();
+
+// ---- The front end's own screens ---------------------------------------------
+
+// The front end's answer to what happens on its screens (SetScreenResponder).
+void SetScreenResponder(ScreenResponder responder);
+// Opens the help or the settings over the flight (paused meanwhile) or the
+// summary, as their keys do; the responder is told.
+void OpenScreen(Screen screen);
+// The screen on top is done: back to what was under it, the flight going on if
+// it was flying when the screen opened. The responder is told.
+void CloseScreen();
 
 }  // namespace input

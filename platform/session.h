@@ -6,21 +6,31 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "platform/keys.h"
 #include "platform/overlay.h"
+
+// The language of the front end's own words (the summary, help, settings and
+// messages); the game's pictures keep theirs.
+enum class Language : uint8_t { Romanian, English };
 
 struct SessionSettings {
     bool windowless = false;  // no window and no frame pauses: a demo timed or exported
     bool fullscreen = false;
     int32_t windowWidth = 2 * kScreenWidth;  // the window's first size
     int32_t windowHeight = 2 * kScreenHeight;
-    bool integerScale = false;  // the picture only at whole multiples of 320x200
-    bool classicKeys = false;   // every key reported as it is, toggles too
-    bool classicMouse = false;  // the desktop pointer's position is the stick
-    bool verbose = false;       // one line on standard error for what is worth knowing
-    bool mute = false;          // the sound is off (M toggles it)
-    bool gamepads = true;       // game controllers and joysticks steer and fire too
-    int32_t volume = 100;       // percent
+    bool integerScale = false;      // the picture only at whole multiples of 320x200
+    bool classicKeys = false;       // every key reported as it is, toggles too
+    bool classicMouse = false;      // the desktop pointer's position is the stick
+    bool verbose = false;           // one line on standard error for what is worth knowing
+    bool mute = false;              // the sound is off (M toggles it)
+    bool gamepads = true;           // game controllers and joysticks steer and fire too
+    int32_t volume = 100;           // percent
+    double mouseSensitivity = 1.0;  // the captured mouse's motion times this, 0.25 to 4
+    bool invertPitch = false;       // the mouse and the pad's stick pull up when pushed
+    double padDeadZone = 0.12;      // of a pad stick's travel: a resting stick's drift
+    Language language = Language::Romanian;
 };
 
 // The settings of this run: their one home. Configured before the display opens;
@@ -29,6 +39,10 @@ void ConfigureSession(const SessionSettings& settings);
 const SessionSettings& Settings();
 // Mutes or unmutes the sound (the M key does too).
 void SetMuted(bool muted);
+// Changes the settings while the program runs (the settings screen): the sound,
+// the window and the input layer follow at once. Whether it runs windowless, and
+// its verbosity, stay.
+void ChangeSettings(const SessionSettings& settings);
 
 // Opens the window (nothing for a windowless session), once, before the first
 // game. False, with one line's reason in error, when it cannot be opened.
@@ -51,6 +65,32 @@ const uint8_t* ShownPage();
 // Puts an overlay over the picture on display, or removes it (nullptr). The
 // overlay must stay valid while shown.
 void ShowOverlay(const Overlay* overlay);
+
+// A short message over the picture for two seconds, one or two lines: it neither
+// pauses the game nor frees the mouse, and is never part of the game's pages.
+void ShowMessage(std::string_view first, std::string_view second = {});
+
+// ---- The front end's own screens: the help page and the settings ----------------
+
+enum class FrontScreen : uint8_t { Help, Settings };
+// What happens on a front-end screen: it opened (over the flight, which then
+// stands paused, or over the summary), a key went down on it, or it closed.
+struct ScreenEvent {
+    enum class Kind : uint8_t { Opened, Key, Closed };
+    Kind kind;
+    FrontScreen screen;
+    Key key;  // for Kind::Key
+};
+// The front end's answer. It is called from inside the backends' event handling,
+// so it answers at once and never waits: it draws (ShowScreenOverlay), changes
+// settings, and says whether it took the key; a key it leaves does what it is
+// bound to anywhere (M, F11, F12, and F1 or O, which close their screen).
+using ScreenResponder = bool (*)(const ScreenEvent& event);
+void SetScreenResponder(ScreenResponder responder);
+// The front-end screen's picture, over the summary or the pause notice, or none.
+void ShowScreenOverlay(const Overlay* overlay);
+// The screen on top is done (the player left it): back to what was under it.
+void CloseFrontScreen();
 
 // Between two frames: while the player has the game paused, waits (the window
 // answering), until resumed or asked to quit.

@@ -12,6 +12,9 @@ picture_tool=$root/tests/platform/window_picture.py
 # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 . "$root/tools/xvfb_session.sh"
 out=$(mktemp -d)
+# The game's settings are the run's own, never the user's.
+export HOME=$out/home XDG_CONFIG_HOME=$out/config
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 game_pid=""
 trap 'xvfb_session_stop "$out"' EXIT
 
@@ -84,6 +87,18 @@ echo "== window present under Xvfb ($DISPLAY)"
 
 echo "== start to first picture under Xvfb"
 python3 "$root/tools/startup_time.py" "$build/rotorfire" 7
+echo "== start to first picture under Xvfb, with a settings file"
+cat >"$out/settings.toml" <<'SETTINGS'
+language = "en"
+[controls]
+mouse_sensitivity = 1.5
+[keys]
+map = ["Tab"]
+gun = ["ControlRight", "KeyF"]
+[gamepad.buttons]
+Y = "cockpit"
+SETTINGS
+python3 "$root/tools/startup_time.py" "$build/rotorfire" 7 --config "$out/settings.toml"
 
 echo "== the game in its window under Xvfb: 10 s each of flight, pause and summary"
 xvfb_session_aim

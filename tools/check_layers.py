@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that the includes point one way: the sound synthesis and the platform at
 the bottom, then the number and text conventions, the raster routines, the game's
-steps, the frame loop, the demo format, the game loop, and the program's modes on
-top; that no two folders include each other; that only a backend's own files
+steps, the frame loop, the demo format, the game loop, the player's settings, and
+the program's modes on top; that no two folders include each other; that only a backend's own files
 include SDL, emscripten or X11; and that the platform's private headers stay
 inside the platform and the tests written for them.
 
@@ -39,16 +39,19 @@ RULES = [
     ("frame/*", STEPS + ["world/", "cockpit/", "frame/"]),
     ("demo/*", BELOW_GAME + ["game/game_state.h", "game/game_numbers.h", "demo/"]),
     ("loop/*", BELOW_GAME + ["game/game_state.h", "frame/", "loop/"]),
+    # The player's settings configure the platform, the input layer's bindings among
+    # them; the game never sees them.
+    ("settings/*", PLATFORM_PUBLIC + ["platform/input.h", "settings/"]),
     # The program's modes sit on top of the whole game.
-    ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "loop/", "frontend/",
-                            "generated/"]),
-    ("main.cpp", ["frontend/", "base/numbers.h"] + PLATFORM_PUBLIC),
+    ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "loop/", "settings/",
+                            "frontend/", "generated/"]),
+    ("main.cpp", ["frontend/", "settings/", "base/numbers.h"] + PLATFORM_PUBLIC),
     ("web/*", ["frontend/", "base/numbers.h"] + PLATFORM_PUBLIC),
 ]
 # Tests, benchmarks and tools stand above everything, but for the private headers.
 # tests/support/ is shared by the tests, the benchmarks and the tools.
 ABOVE_ALL = ["sound/", "base/", "raster/", "game/", "world/", "cockpit/", "frame/", "demo/",
-             "loop/", "frontend/", "generated/", "tests/support/"] + PLATFORM_PUBLIC + HEADLESS
+             "loop/", "settings/", "frontend/", "generated/", "tests/support/"] + PLATFORM_PUBLIC + HEADLESS
 CHECKS = [("tests/*", ABOVE_ALL + ["tests/"]), ("bench/*", ABOVE_ALL), ("tools/*", ABOVE_ALL)]
 
 # The tests and benchmarks written for the platform's internals, and what of them
@@ -67,7 +70,7 @@ SYSTEM_OWNERS = [(re.compile(r"^(SDL|SDL2/)"), "platform/sdl/*"),
                  (re.compile(r"^emscripten"), "platform/web/*")]
 
 SOURCE_FOLDERS = ("sound", "platform", "base", "raster", "game", "world", "cockpit", "frame",
-                  "demo", "loop", "frontend", "web", "tests", "bench", "tools")
+                  "demo", "loop", "settings", "frontend", "web", "tests", "bench", "tools")
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.MULTILINE)
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kGameHashSlots = 8;
 constexpr int kScheduledKeySlots = 16;
-constexpr int kWaitKeySlots = 16;
+constexpr int kWaitKeySlots = 64;
 constexpr int kSoundLogSize = 4096;
 constexpr int kSoundRate = 48000;
 
@@ -188,6 +188,9 @@ void QueueRotor(int16_t speed, int16_t health) {
 }
 void SetSoundMuted(bool muted) {
     PushSetMuted(output.queue, muted);
+}
+void SetSoundVolume(int32_t percent) {
+    PushSetVolume(output.queue, percent);
 }
 void PauseSound(bool) {}
 

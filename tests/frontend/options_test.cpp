@@ -29,7 +29,7 @@ TEST(Options, NoOptionsPlayAsAlways) {
     EXPECT_FALSE(options.classicKeys);
     EXPECT_FALSE(options.classicMouse);
     EXPECT_FALSE(options.once);
-    EXPECT_EQ(options.volume, 100);
+    EXPECT_EQ(options.volume, -1) << "not given: the settings say";
     EXPECT_TRUE(options.recordPath.empty() && options.playPath.empty());
 }
 

@@ -98,7 +98,8 @@ TEST_F(PlayTest, SummaryIsAnOverlayAndLeavesTheLastPictureAlone) {
     static uint8_t before[kScreenWidth * kScreenHeight];
     std::memcpy(before, ShownPage(), sizeof(before));
     static Overlay summary;
-    BuildSummaryOverlay(summary, RecordFlight(game, SeedInUse(), run.frames), true);
+    BuildSummaryOverlay(summary, RecordFlight(game, SeedInUse(), run.frames, run.godModeUsed),
+                        true);
     ShowOverlay(&summary);
     EXPECT_EQ(headless::ShownOverlay(), &summary);
     EXPECT_TRUE(summary.dimPicture);

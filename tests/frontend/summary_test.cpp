@@ -22,7 +22,7 @@ TEST(Summary, TheEndingIsTheOneTheGameRecorded) {
         GameState game;
         game.ending = c.ending;
         game.altitude = 1;  // a crash's altitude, whatever the ending: it decides nothing
-        const FlightRecord record = RecordFlight(game, 1, 2);
+        const FlightRecord record = RecordFlight(game, 1, 2, false);
         EXPECT_EQ(record.ending, c.ending);
         static Overlay overlay, expected;
         BuildSummaryOverlay(overlay, record, true);
@@ -44,7 +44,7 @@ TEST(Summary, RecordScoresAsTheStatusLineWithoutTouchingTheGame) {
     game.gunShots = 20;
     game.missileShots = 2;
     game.score = -5;
-    const FlightRecord record = RecordFlight(game, 1234, 2405);
+    const FlightRecord record = RecordFlight(game, 1234, 2405, false);
     EXPECT_EQ(record.enemiesDestroyed, 3);
     EXPECT_EQ(record.score, 96);  // 3 / (5 * 2 + 20 + 1) * 1000, truncated
     EXPECT_EQ(record.seed, 1234u);
@@ -63,7 +63,8 @@ TEST(Summary, OverlayDimsThePictureAndWritesItsLinesInTheBox) {
                          .frames = 600,
                          .ending = GameEnding::AllDestroyed,
                          .score = 250,
-                         .enemiesDestroyed = 10},
+                         .enemiesDestroyed = 10,
+                         .godModeUsed = false},
                         true);
     EXPECT_TRUE(overlay.dimPicture);
     EXPECT_EQ(overlay.pixels[0], kSeeThrough) << "the picture shows round the box";
@@ -80,6 +81,28 @@ TEST(Summary, OverlayDimsThePictureAndWritesItsLinesInTheBox) {
     EXPECT_GT(yellow, 50);  // the ending
     EXPECT_GT(white, 200);  // score, enemies, time, seed
     EXPECT_GT(green, 150);  // the three keys
+}
+
+// A game in which god mode was ever on says so under its ending, in red.
+TEST(Summary, AGodModeGameIsMarked) {
+    static Overlay overlay;
+    for (bool used : {false, true}) {
+        SCOPED_TRACE(used);
+        BuildSummaryOverlay(overlay,
+                            {.seed = 1,
+                             .frames = 20,
+                             .ending = GameEnding::Left,
+                             .score = 0,
+                             .enemiesDestroyed = 0,
+                             .godModeUsed = used},
+                            true);
+        int red = 0;
+        for (int y = 54; y <= 62; ++y) {
+            for (int x = 24; x <= 295; ++x)
+                red += overlay.pixels[y * kScreenWidth + x] == LightRed;
+        }
+        EXPECT_EQ(red > 40, used);
+    }
 }
 
 }  // namespace

@@ -17,7 +17,13 @@
 #  7. closing the window: during --record the demo is finished as a flight left
 #     with Escape one frame after the close, and plays through; during the end
 #     screen and on the summary the game ends within 2 seconds; status 0 each time;
-#  8. no display at all: one line on standard error, status 1, no file written.
+#  8. no display at all: one line on standard error, status 1, no file written;
+#  9. the settings: a settings file moving the map to Tab (Tab shows it, H does
+#     not); the settings screen binding the map to G with real key presses, the
+#     file on disk changing; F1 showing the help and pausing; F12 following a
+#     user-dirs file and saying where it saved; a window resized in the game
+#     being the next start's size.
+# HOME and XDG_CONFIG_HOME point at a folder of the test's own throughout.
 #
 # Usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER
 # Exit status 77 (skipped) when Xvfb or xdotool is not installed.
@@ -51,6 +57,10 @@ calm_seed=4
 mkdir -p "$artifacts"
 rm -f "$artifacts"/*.png
 work=$(mktemp -d)
+# The game's settings and pictures folders are the test's, never the player's.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+unset XDG_PICTURES_DIR
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 game_pid=""
 other_pid=""
 trap '[[ -n $other_pid ]] && kill "$other_pid" 2>/dev/null; xvfb_session_stop "$work"' EXIT
@@ -98,19 +108,22 @@ game_running() {
     [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null
 }
 
-# start_game NAME [OPTION...]: the game in its 640x400 window, with the keyboard focus.
-# The variables in game_env (NAME=VALUE) go into its environment.
+# start_game NAME [OPTION...]: the game in its window (of $start_size), with the
+# keyboard focus. The variables in game_env (NAME=VALUE) go into its environment;
+# pictures_env says where F12's pictures go.
 game_env=()
+start_size=640x400
+pictures_env=(XDG_PICTURES_DIR="$pictures")
 start_game() {
     local name=$1
     shift
     xvfb_session_aim
-    env "${game_env[@]}" XDG_PICTURES_DIR="$pictures" "$rotorfire" "$@" \
+    env "${game_env[@]}" "${pictures_env[@]}" "$rotorfire" "$@" \
         >"$artifacts/$name.stdout" 2>"$artifacts/$name.stderr" &
     game_pid=$!
     window=$(xvfb_session_window) || fail "$name: no window titled Rotorfire appeared"
     xvfb_session_geometry "$window" || fail "$name: the window vanished"
-    [[ ${window_w}x$window_h == 640x400 ]] || fail "$name: the window is ${window_w}x$window_h, not 640x400"
+    [[ ${window_w}x$window_h == "$start_size" ]] || fail "$name: the window is ${window_w}x$window_h, not $start_size"
     xdotool windowfocus --sync "$window"
 }
 
@@ -164,12 +177,21 @@ wait_for_exit() {
     game_pid=""
 }
 
+# expect_silent_exit NAME [LINE]: status 0, nothing on standard output, and on
+# standard error nothing but lines like LINE (an extended regular expression), at
+# least one, when it is given.
 expect_silent_exit() {
-    local name=$1
+    local name=$1 said=${2:-}
+    if [[ -n $said ]]; then
+        if ! grep -Eqx "$said" "$artifacts/$name.stderr" || grep -Evx "$said" "$artifacts/$name.stderr" >/dev/null; then
+            fail "$name: standard error is not lines like '$said': $(cat "$artifacts/$name.stderr")"
+        fi
+    fi
     [[ $status -eq 0 ]] ||
         fail "$name: exit status $status, expected 0; standard error: $(cat "$artifacts/$name.stderr")"
     [[ ! -s $artifacts/$name.stdout ]] || fail "$name: the game wrote to standard output"
-    [[ ! -s $artifacts/$name.stderr ]] || fail "$name: the game wrote to standard error: $(cat "$artifacts/$name.stderr")"
+    [[ -n $said || ! -s $artifacts/$name.stderr ]] ||
+        fail "$name: the game wrote to standard error: $(cat "$artifacts/$name.stderr")"
 }
 
 # A window manager coming or going moves the focus, which pauses the game.
@@ -315,6 +337,7 @@ expect f12_map 2 map
 saved=0
 for try in 1 2 3 4 5; do
     rm -f "$pictures"/*.png
+    sleep 2.2 # the message of an earlier F12 has gone
     capture || fail "F12: no screenshot"
     cp "$work/screen.xwd" "$work/before.xwd"
     hold F12 60
@@ -330,6 +353,8 @@ for try in 1 2 3 4 5; do
     fi
 done
 [[ $saved -eq 1 ]] || fail "F12: the PNG never equalled the window's picture"
+grep -qx "rotorfire: screenshot saved: $png" "$artifacts/session.stderr" ||
+    fail "F12: standard error does not say where: $(cat "$artifacts/session.stderr")"
 hold h 100
 expect after_f12 2 view status
 
@@ -340,7 +365,7 @@ expect second_game 4 view status
 end_game second
 hold Escape 100
 wait_for_exit session 10
-expect_silent_exit session
+expect_silent_exit session "rotorfire: screenshot saved: $pictures/rotorfire-[0-9-]+\.png( .*)?"
 echo "Escape on the summary ended the game with status 0"
 
 # --- 3. The classic mouse in resized windows; closing the window -------------
@@ -377,6 +402,10 @@ expect tall 6 bars status godmode horizon
 wait_for_exit classic 10
 expect_silent_exit classic
 echo "the game ended with status 0 when its window was closed"
+# It remembered the last size for the next start; the next ones start at 640x400.
+grep -qx 'width = 700' "$XDG_CONFIG_HOME/rotorfire/settings.toml" ||
+    fail "classic: the resized window was not remembered"
+rm "$XDG_CONFIG_HOME/rotorfire/settings.toml"
 
 # --- 4. A seed gives the same world every time -------------------------------
 echo "== seeds"
@@ -436,7 +465,7 @@ xdotool mousemove_relative -- -90 -40 click 1
 sleep 1
 hold Escape 200
 wait_for_exit record 20
-expect_silent_exit record
+expect_silent_exit record "rotorfire: demo saved: $demo \([0-9]+ frames\)"
 [[ -s $demo && ! -e $demo.part ]] || fail "record: no finished demo at $demo"
 echo "recorded $(stat -c %s "$demo") bytes"
 # Shown again: every checkpoint must match, and pictures of the map seen while it
@@ -517,7 +546,7 @@ close_within() {
     done
     ended=$(date +%s%N)
     wait_for_exit "$name" 5
-    expect_silent_exit "$name"
+    expect_silent_exit "$name" "${said:-}"
     local took=$(((ended - started) / 100000000))
     echo "$name: the game ended $((took / 10)).$((took % 10)) s after the close, status 0"
     ((took <= tenths)) || fail "$name: the game took $((took / 10)).$((took % 10)) s to end after the close"
@@ -530,7 +559,7 @@ hold Return 120
 expect close_record_god_mode 3 godmode
 xdotool mousemove_relative -- 30 20
 sleep 1
-close_within close_record 50
+said="rotorfire: demo saved: $closed_demo \([0-9]+ frames\)" close_within close_record 50
 [[ -s $closed_demo && ! -e $closed_demo.part ]] || fail "close: no finished demo at $closed_demo"
 read -r _ state _ frames _ before _ last < <("$python" "$root/tests/platform/demo_keys.py" "$closed_demo")
 echo "the demo: state $state, $frames frames, Escape bit before the last frame $before, in it $last"
@@ -556,6 +585,122 @@ start_game close_summary --seed "$calm_seed"
 sleep 0.5
 end_game close_summary
 close_within close_summary 20
+
+# --- 9. Settings ------------------------------------------------------------
+echo "== settings"
+settings_file=$XDG_CONFIG_HOME/rotorfire/settings.toml
+mkdir -p "$(dirname "$settings_file")"
+
+echo "-- a settings file moves the map to Tab: Tab shows it, H does not"
+printf '[keys]\nmap = ["Tab"]\n' >"$settings_file"
+start_game tab_map --seed "$calm_seed"
+hold Return 120
+expect tab_start 3 godmode view status
+hold h 100
+sleep 0.5
+expect tab_h_nothing 1 view status
+hold Tab 100
+expect tab_map 2 map
+hold Tab 100
+expect tab_view 2 view status
+hold Escape 200
+expect tab_summary 20 summary
+hold Escape 100
+wait_for_exit tab_map 10
+expect_silent_exit tab_map
+
+echo "-- the settings screen binds the map to G with real key presses"
+rm -f "$settings_file"
+start_game rebind --seed "$calm_seed"
+hold Return 120
+expect rebind_start 3 godmode status
+hold p 100
+expect rebind_paused 2 paused
+hold o 100
+expect rebind_settings 2 settings
+# Nine options, then the game's keys: Escape, Enter, the map.
+for _ in $(seq 1 11); do hold Down 60; done
+hold Return 80
+hold g 80
+expect rebind_bound 2 settings
+hold Escape 100
+expect rebind_back 2 paused
+for _ in $(seq 1 20); do
+    [[ -f $settings_file ]] && break
+    sleep 0.1
+done
+grep -qx 'map = \[ "KeyG" \]' "$settings_file" || fail "rebind: the file does not bind the map to G: $(cat "$settings_file" 2>/dev/null)"
+echo "the file says: $(grep '^map' "$settings_file")"
+hold p 100
+expect rebind_resumed 2 view status
+hold g 100
+expect rebind_map 2 map
+hold h 100
+sleep 0.5
+expect rebind_h_nothing 1 map
+
+echo "-- F1 shows the help and pauses; Escape flies on"
+hold F1 100
+expect help 2 help
+sleep 1
+expect help_later 1 help
+cmp -s "$artifacts/help.png" "$artifacts/help_later.png" ||
+    fail "help: the picture moved within a second (see help.png, help_later.png)"
+hold Escape 100
+expect help_closed 2 map
+hold Escape 200
+expect rebind_summary 20 summary
+hold Escape 100
+wait_for_exit rebind 10
+expect_silent_exit rebind
+
+echo "-- F12 follows user-dirs.dirs and says where it saved"
+mkdir -p "$HOME/Bilder"
+# shellcheck disable=SC2016 # $HOME is the file's own, read by the game
+printf 'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Bilder"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+pictures_env=()
+start_game userdirs --seed "$calm_seed"
+hold Return 120
+expect userdirs_start 3 godmode status
+hold F12 60
+expect userdirs_message 1 shotmessage status
+shot=$(find "$HOME/Bilder" -name 'rotorfire-*.png' | head -n 1)
+[[ -n $shot ]] || fail "F12: no picture in $HOME/Bilder"
+sleep 2.5
+expect userdirs_message_gone 2 view status
+hold Escape 200
+expect userdirs_summary 20 summary
+hold Escape 100
+wait_for_exit userdirs 10
+expect_silent_exit userdirs "rotorfire: screenshot saved: $shot"
+echo "saved where it said: $shot"
+pictures_env=(XDG_PICTURES_DIR="$pictures")
+
+echo "-- a window resized in the game is the next start's size"
+start_game resized --seed "$calm_seed"
+xdotool windowsize "$window" 800 500
+for _ in $(seq 1 50); do
+    xvfb_session_geometry "$window" || fail "resized: the window vanished"
+    [[ ${window_w}x$window_h == 800x500 ]] && break
+    sleep 0.1
+done
+[[ ${window_w}x$window_h == 800x500 ]] || fail "resized: the window is ${window_w}x$window_h"
+hold Escape 200
+expect resized_summary 20 summary
+hold Escape 100
+wait_for_exit resized 10
+expect_silent_exit resized
+if ! grep -qx 'width = 800' "$settings_file" || ! grep -qx 'height = 500' "$settings_file"; then
+    fail "resized: the file does not keep 800x500: $(cat "$settings_file")"
+fi
+start_size=800x500
+start_game resized_again --seed "$calm_seed" --once
+start_size=640x400
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+rm -f "$settings_file"
+echo "the next start's window is 800x500"
 
 # --- 8. No display: one line on standard error, status 1 ---------------------
 echo "== no display"

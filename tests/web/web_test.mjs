@@ -9,7 +9,8 @@
 //  4. the game's keys do not scroll the page; the sound is heard from the first
 //     key on, and M silences it and brings it back;
 //  5. P pauses (dimmed, PAUZA, no frames, no sound) and resumes; a lost focus
-//     and a hidden tab pause too;
+//     and a hidden tab pause too; F1 shows the help, standing still, and O on
+//     pause the settings, each left with Escape;
 //  6. Escape runs the red curtain, seen moving, then the summary and the
 //     "Fly again" button; R flies the same world again, in the same page;
 //  7. there, a click captures the mouse: the stick then moves with the motion,
@@ -296,6 +297,22 @@ async function checkPauses(page) {
   });
   await expect(page, 'hidden', 2, 'paused');
   await resume(page, 'resumed_after_hidden');
+
+  console.log('== F1: the help, standing still; O on pause: the settings');
+  await hold(page, 'F1', 60);
+  await expect(page, 'help', 2, 'help');
+  const helped = await frameCount(page);
+  await sleep(600);
+  if ((await frameCount(page)) !== helped) fail('frames ran under the help');
+  await hold(page, 'Escape', 60);
+  await waitFrames(page, 2);
+  await expect(page, 'after_help', 2, 'status');
+  await hold(page, 'p', 60);
+  await hold(page, 'o', 60);
+  await expect(page, 'settings', 2, 'settings');
+  await hold(page, 'Escape', 60);
+  await expect(page, 'after_settings', 2, 'paused');
+  await resume(page, 'resumed_after_settings');
 }
 
 async function checkCapturedMouse(page) {
