@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/input.h"
+#include "platform/bindings.h"
 #include "platform/keys.h"
 #include "platform/session.h"
 

@@ -17,7 +17,7 @@ from pathlib import Path
 # include. Every other header under platform/ is private to it.
 PLATFORM_PUBLIC = ["platform/platform.h", "platform/session.h", "platform/overlay.h",
                    "platform/input_tape.h", "platform/keys.h", "platform/page_hash.h",
-                   "platform/screenshot.h"]
+                   "platform/screenshot.h", "platform/bindings.h"]
 # The headless backend's interface: for tests, benchmarks and tools only.
 HEADLESS = ["platform/headless/headless.h"]
 
@@ -41,7 +41,7 @@ RULES = [
     ("loop/*", BELOW_GAME + ["game/game_state.h", "frame/", "loop/"]),
     # The player's settings configure the platform, the input layer's bindings among
     # them; the game never sees them.
-    ("settings/*", PLATFORM_PUBLIC + ["platform/input.h", "settings/"]),
+    ("settings/*", PLATFORM_PUBLIC + ["settings/"]),
     # The program's modes sit on top of the whole game.
     ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "loop/", "settings/",
                             "frontend/", "generated/"]),
