@@ -139,6 +139,15 @@ mergeInto(LibraryManager.library, {
       event.preventDefault();
     });
     window.addEventListener('keydown', page.startAudio, true);
+    // Keys the browser takes for itself (help, reload, back, scrolling) are the
+    // game's while it has the focus: not while a button of the page has it.
+    var browsersOwn = ['F1', 'F5', 'Backspace', 'Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+                       'ArrowRight'];
+    window.addEventListener('keydown', function(event) {
+      var focused = document.activeElement;
+      var gameHasFocus = !focused || focused === document.body || focused === page.canvas;
+      if (gameHasFocus && browsersOwn.indexOf(event.code) >= 0) event.preventDefault();
+    }, true);
     window.addEventListener('mousedown', page.startAudio, true);
   },
 
