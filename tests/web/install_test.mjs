@@ -97,6 +97,7 @@ async function run() {
       if (cancelled[key] !== true) fail(`${key}: the browser's meaning was not cancelled (${cancelled[key]})`);
     }
     if (context.pages().length !== pagesBefore) fail('F1 opened another page');
+    await page.keyboard.press('Escape');  // F1 opened the game's help, which pauses
     await waitFrames(page, 2);
     console.log(`cancelled for the game: ${keys.join(', ')}`);
 
@@ -124,12 +125,17 @@ async function run() {
     await page.reload();
     await page.waitForSelector('#update', {state: 'visible', timeout: 20000});
     console.log('the page offers the new version');
-    const reloaded = page.waitForEvent('load');
     await page.click('#update-now');
-    await reloaded;
-    await waitFrames(page, 3);
-    const build = await page.evaluate(() => document.querySelector('meta[name=build]')?.content);
+    // The page reloads itself once the new build has taken over.
+    let build;
+    const deadline = Date.now() + 30000;
+    while (build !== 'next' && Date.now() < deadline) {
+      await sleep(200);
+      build = await page.evaluate(() => document.querySelector('meta[name=build]')?.content)
+                  .catch(() => undefined);  // between two pages
+    }
     if (build !== 'next') fail('switching did not bring the new build');
+    await waitFrames(page, 3);
     const caches = await page.evaluate(() => caches.keys());
     if (caches.length !== 1) fail(`the old build's cache stayed: ${caches}`);
     console.log(`the new build runs; caches: ${caches.join(', ')}`);

@@ -155,7 +155,6 @@ async function flyAgainBy(page, action) {
 // more at every look, then the summary and the button.
 async function endGame(page, name) {
   await pointAt(page, 160, 120);
-  await hold(page, 'Escape', 120);
   const redPixels = () => page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const pixels = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
@@ -165,11 +164,22 @@ async function endGame(page, name) {
     }
     return red;
   });
+  // The game reads Escape once a frame: held until the curtain starts, as a loaded
+  // machine can leave more than a short press between two frames.
+  // The score is red too: the curtain is a few hundred red pixels more.
+  const redBefore = await redPixels();
+  await page.keyboard.down('Escape');
+  const pressedUntil = Date.now() + 5000;
+  while ((await redPixels()) < redBefore + 300 && Date.now() < pressedUntil) await sleep(20);
+  await page.keyboard.up('Escape');
   const looks = [];
   let meltPicture = null;
   const deadline = Date.now() + 30000;
   while (!(await page.isVisible('#fly-again'))) {
-    if (Date.now() > deadline) fail(`${name}: no "Fly again" button 30 s after Escape`);
+    if (Date.now() > deadline) {
+      await grab(page, `${name}_no_button`);
+      fail(`${name}: no "Fly again" button 30 s after Escape (see ${name}_no_button.png)`);
+    }
     looks.push(await redPixels());
     if (looks.length === 4) meltPicture = await grab(page, `${name}_melt`);
     await sleep(50);
