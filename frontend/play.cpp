@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/flight.h"
 #include "frontend/summary.h"
 #include "loop/game_loop.h"
 #include "platform/platform.h"
@@ -25,6 +26,8 @@ SessionSettings SettingsFrom(const Options& options) {
     settings.mute = options.mute;
     settings.volume = options.volume;
     settings.gamepads = !options.noGamepad;
+    settings.rewindSeconds = options.rewindSeconds;
+    settings.saveFile = options.savePath;
     return settings;
 }
 
@@ -49,17 +52,29 @@ MenuChoice ChooseOnSummary(bool offerQuit) {
 
 int PlayGames(const Options& options) {
     ConfigureSession(SettingsFrom(options));
+    Timeline* timeline = ProgramTimeline(options.timelineLimits);
+    if (timeline == nullptr) return 1;
+    static SavedState state;
+    if (!options.loadPath.empty() && !CheckStateFile(options.loadPath, *timeline, state)) return 2;
     if (!OpenDisplayOrSay()) return 1;
     if (options.seedGiven) UseSeed(options.seed);
+    if (!options.loadPath.empty()) UseSeed(state.demo.header.seed);
     static GameState game;
     static Overlay summary;
-    PlainFlight flight;
+    const SavedState* start = options.loadPath.empty() ? nullptr : &state;
     for (;;) {
+        FlightMode flight{.timeline = timeline, .start = start};
+        start = nullptr;
         const GameRun run = RunGameLoop(game, flight);
         if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
+        if (flight.startFailed) {
+            CloseGraph();
+            return 2;
+        }
         if (options.once || run.quit) break;
-        BuildSummaryOverlay(summary, RecordFlight(game, SeedInUse(), run.frames),
-                            options.offerQuit);
+        FlightRecord record = RecordFlight(game, SeedInUse(), run.frames);
+        record.assists = flight.Assists();
+        BuildSummaryOverlay(summary, record, options.offerQuit);
         ShowOverlay(&summary);
         const MenuChoice choice = ChooseOnSummary(options.offerQuit);
         ShowOverlay(nullptr);

@@ -36,7 +36,22 @@ FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames)
             .frames = frames,
             .ending = game.ending,
             .score = scored.score,
-            .enemiesDestroyed = kEnemyCount - game.enemiesLeft};
+            .enemiesDestroyed = kEnemyCount - game.enemiesLeft,
+            .assists = 0};
+}
+
+void DescribeAssists(uint8_t assists, char* out, int size) {
+    // The demo format's kAssist* bits, in their order.
+    static const char* const kNames[] = {"GOD MODE", "DERULAT", "DIN SALVARE", "PRELUAT"};
+    int used = 0;
+    out[0] = '\0';
+    for (int bit = 0; bit < 4; ++bit) {
+        if ((assists & (1 << bit)) == 0) continue;
+        const int written = std::snprintf(out + used, static_cast<size_t>(size - used), "%s%s",
+                                          used > 0 ? " / " : "", kNames[bit]);
+        if (written < 0 || written >= size - used) break;
+        used += written;
+    }
 }
 
 void FormatFlightTime(uint32_t frames, char* out, int size) {
@@ -60,6 +75,10 @@ void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record, bool offe
     OverlayText(overlay, 160, 92, line, White);
     std::snprintf(line, sizeof(line), "LUMEA: %u", record.seed);
     OverlayText(overlay, 160, 104, line, White);
+    if (record.assists != 0) {
+        DescribeAssists(record.assists, line, sizeof(line));
+        OverlayText(overlay, 160, 116, line, LightCyan);
+    }
     if (offerQuit) {
         OverlayText(overlay, 160, 128, "ENTER: inca un zbor", LightGreen);
         OverlayText(overlay, 160, 140, "R: aceeasi lume", LightGreen);

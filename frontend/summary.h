@@ -14,6 +14,7 @@ struct FlightRecord {
     GameEnding ending;
     int16_t score;
     int enemiesDestroyed;
+    uint8_t assists = 0;  // what helped the flight: the demo format's kAssist* bits
 };
 
 // The record of a finished game, its score worked out as the status line does.
@@ -22,6 +23,9 @@ FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames)
 // The summary's text lines over the dimmed last picture. Without offerQuit (a
 // page, which cannot close itself) there is no line for Escape.
 void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record, bool offerQuit);
+
+// The assists, named on the summary: "GOD MODE / DERULAT" (rewound) ...
+void DescribeAssists(uint8_t assists, char* out, int size);
 
 // "M:SS" of a number of frames at 20 a second.
 void FormatFlightTime(uint32_t frames, char* out, int size);

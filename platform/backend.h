@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/overlay.h"
 #include "platform/session.h"
@@ -29,6 +30,11 @@ uint64_t NowMs();                          // a monotonic clock
 uint32_t TickCount();                      // milliseconds, the seed of Randomize
 void PictureChanged();                     // what is composed over the page changed: redraw
 void StopShowing();                        // StopShowing
+// The quick slot of F5 and F9 (ReadQuickSlot, WriteQuickSlot, QuickSlotName): a
+// file in the window and the headless backend, the page's storage in the browser.
+bool ReadQuickSlot(std::vector<uint8_t>& bytes, std::string& error);
+bool WriteQuickSlot(const std::vector<uint8_t>& bytes, std::string& error);
+std::string QuickSlotName();
 
 // Called by the input layer.
 void PauseChanged(bool paused);

@@ -12,7 +12,8 @@
 //   moves with the mouse's motion (unless the classic mouse is asked for);
 // - the front end's keys, which never reach the game or its keyboard buffer:
 //   P or Pause pauses, R recentres the stick, M mutes, F11 and F12 go to the
-//   backend; on the summary Enter, R and Escape choose.
+//   backend, Backspace held rewinds, F5 and F9 save and load the flight; on the
+//   summary Enter, R and Escape choose; the demo player has keys of its own.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,9 @@
 
 namespace input {
 
-// What is on the screen decides what the keys do there.
-enum class Screen { Flight, EndScreen, Summary };
+// What is on the screen decides what the keys do there. Replay: a demo being
+// shown by the demo player, whose keys steer the player, not the game.
+enum class Screen { Flight, EndScreen, Summary, Replay };
 
 // What the front end does for the player, each action bound to up to two keys.
 enum class Action : uint8_t {
@@ -35,13 +37,39 @@ enum class Action : uint8_t {
     FlyNewWorld,   // on the summary
     FlySameWorld,  // on the summary
     Quit,          // on the summary
+    Rewind,        // in flight, held: back in time
+    QuickSave,     // in flight: the flight to the quick slot
+    QuickLoad,     // in flight: the flight from the quick slot
+    PlayerPause,   // the demo player: pause and play
+    PlayerBack,    // the demo player: 5 s back
+    PlayerAhead,   // the demo player: 5 s ahead
+    StepBack,      // the demo player, paused: one frame back
+    StepAhead,     // the demo player, paused: one frame ahead
+    Faster,        // the demo player: twice the speed, up to 16x
+    Slower,        // the demo player: half the speed, down to 1/4x
+    FirstFrame,    // the demo player
+    LastFrame,     // the demo player: the last frame before the end screen
+    NextEvent,     // the demo player: an enemy hit, the player hit, a missile fired
+    PreviousEvent,
+    TakeOver,  // the demo player: the player flies on from the frame shown
+    JumpTo0,   // the demo player: to 0%, 10% ... 90% of the demo
+    JumpTo10,
+    JumpTo20,
+    JumpTo30,
+    JumpTo40,
+    JumpTo50,
+    JumpTo60,
+    JumpTo70,
+    JumpTo80,
+    JumpTo90,
     Count,
 };
 constexpr int kActionCount = static_cast<int>(Action::Count);
 
 // Where a binding counts. A key bound in flight or anywhere steers the program,
-// never the game's keyboard buffer; the summary's keys are the game's elsewhere.
-enum class Context : uint8_t { Flight, Summary, Anywhere };
+// never the game's keyboard buffer; the summary's and the demo player's keys are
+// the game's elsewhere.
+enum class Context : uint8_t { Flight, Summary, Anywhere, Replay };
 
 constexpr int kKeysPerBinding = 2;
 struct ActionBinding {
@@ -60,7 +88,9 @@ struct Bindings {
 };
 
 // The keys as the game always had them, and the front end's: P or Pause, R, M, F11,
-// F12; on the summary Enter, R and Escape; the number pad's Enter is Enter too.
+// F12, Backspace, F5, F9; on the summary Enter, R and Escape; the number pad's
+// Enter is Enter too. The demo player: P or Space, the arrows, comma and period,
+// Home, End, N, B, T and the digits.
 const Bindings& DefaultBindings();
 const Bindings& CurrentBindings();
 void SetBindings(const Bindings& bindings);
@@ -80,6 +110,7 @@ enum class PadButton : uint8_t {
     DpadDown,
     LeftTrigger,
     RightTrigger,
+    DpadLeft,  // held: rewinds, as Backspace does
     Count,
 };
 constexpr int kMostPads = 4;
@@ -127,12 +158,35 @@ bool QuitRequested();
 MenuChoice TakeMenuChoice();
 // Whether Escape went down since the last call: a demo being shown stops.
 bool TakeStopRequest();
+// The next action the front end is asked for between frames (saving, loading,
+// rewinding, the demo player's), in the order asked, or Action::Count. Actions
+// that act at once (pause, mute ...) never come here.
+Action TakeRequest();
+// Drops every request not yet taken.
+void ClearRequests();
+// Whether a key bound to the action (or the pad's button for it) is held now.
+bool ActionHeld(Action action);
 // Whether the captured mouse should be the stick now: the game flying, not
 // paused, with the keyboard focus, and no classic mouse.
 bool WantsPointerCaptured(bool focused);
 // Whether the front end or the game uses this key on the current screen, so that
 // a backend keeps the key from the host (the browser's page) while a game runs.
 bool UsesKey(Key key);
+
+// ---- After a jump in time ------------------------------------------------------
+
+// The stick put at a place (where the game last read the mouse), inside its reach.
+void PutStick(int32_t x, int32_t y);
+// Keys held now count as up until released, and no press made so far reaches the
+// game: the player's keys were the demo player's until now.
+void IgnoreHeldKeys();
+// The one-press state of the fourteen game keys, bit i for kGameKeys[i]: presses
+// not yet reported, and keys down when last noted.
+void SaveOnePress(uint16_t& pending, uint16_t& noted);
+// Puts saved presses back for the next frame; a key counts as noted down only if
+// it is held now, so no later press of the player's is lost.
+void RestoreOnePress(uint16_t pending, uint16_t noted);
+void SetKeyBufferCount(int count);
 
 // ---- What the game reads -----------------------------------------------------
 

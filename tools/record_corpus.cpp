@@ -15,6 +15,7 @@
 #include "demo/demo_format.h"
 #include "frame/frame.h"
 #include "frontend/demos.h"
+#include "frontend/flight.h"
 #include "game/game.h"
 #include "loop/game_loop.h"
 #include "platform/headless/headless.h"
@@ -224,7 +225,13 @@ int main(int argc, char** argv) {
         headless::SetMouse(160, 120, 0);
         const std::string path = folder + "/" + pilot.name + ".demo";
         currentPilot = &pilot;
-        PilotedRecording<decltype(&Steer)> recording{{&writer, path, true}, &Steer};
+        // The first seven demos stay in the format they were recorded in.
+        PilotedFlight<decltype(&Steer)> recording{{.timeline = ProgramTimeline({}),
+                                                   .writer = &writer,
+                                                   .recordPath = path,
+                                                   .force = true,
+                                                   .demoFormat = 1},
+                                                  &Steer};
         const GameRun run = RunGameLoop(game, recording);
         if (!recording.finished) return 1;
         static Demo demo;

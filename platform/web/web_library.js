@@ -196,6 +196,51 @@ mergeInto(LibraryManager.library, {
     if (shown !== 0) button.focus();
   },
 
+  // The quick slot: a state file, base64 in the page's local storage.
+  $RotorfireSlot: {
+    key: 'rotorfire.quickState',
+    bytes: function() {
+      var text = null;
+      try {
+        text = localStorage.getItem(RotorfireSlot.key);
+      } catch (e) {}
+      if (text === null) return null;
+      var binary = atob(text);
+      var bytes = new Uint8Array(binary.length);
+      for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+      return bytes;
+    },
+    store: function(bytes) {
+      var binary = '';
+      for (var i = 0; i < bytes.length; i += 0x8000) {
+        binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      try {
+        localStorage.setItem(RotorfireSlot.key, btoa(binary));
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+  },
+
+  rotorfire_slot_size__deps: ['$RotorfireSlot'],
+  rotorfire_slot_size: function() {
+    var bytes = RotorfireSlot.bytes();
+    return bytes === null ? -1 : bytes.length;
+  },
+
+  rotorfire_slot_read__deps: ['$RotorfireSlot'],
+  rotorfire_slot_read: function(pointer, size) {
+    var bytes = RotorfireSlot.bytes();
+    if (bytes !== null) HEAPU8.set(bytes.subarray(0, size), pointer);
+  },
+
+  rotorfire_slot_write__deps: ['$RotorfireSlot'],
+  rotorfire_slot_write: function(pointer, size) {
+    return RotorfireSlot.store(HEAPU8.subarray(pointer, pointer + size)) ? 1 : 0;
+  },
+
   rotorfire_audio_pause__deps: ['$RotorfirePage'],
   rotorfire_audio_pause: function(paused) {
     var audio = RotorfirePage.audio;
