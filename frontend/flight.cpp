@@ -196,7 +196,6 @@ uint32_t LoadQuick(FlightMode& flight, GameState& game, uint32_t frame) {
         !GoOnFrom(flight, game, state, error)) {
         std::fprintf(stderr, "rotorfire: %s: %s\n", QuickSlotName().c_str(), error.message);
         ShowMessage(flight, "NEINCARCAT", error.message);
-        PresentPicture();
         return frame;
     }
     ShowMessage(flight, "INCARCAT", "");

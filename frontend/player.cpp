@@ -88,6 +88,13 @@ struct DemoPlayer {
         outcome.outOfStepFrame = frame;
     }
 
+    // The bar anew over the picture on display.
+    void ShowBar(uint32_t frame) {
+        DrawBar(timeline, frame, speed, paused);
+        ShowOverlay(&bar);
+    }
+
+    // A frame reached: its picture with the bar.
     void Show(uint32_t frame) {
         DrawBar(timeline, frame, speed, paused);
         PresentPicture();
@@ -136,7 +143,7 @@ struct DemoPlayer {
         switch (request) {
             case Request::PlayerPause:
                 paused = !paused;
-                Show(frame);
+                ShowBar(frame);
                 break;
             case Request::PlayerBack:
                 frame = Jump(game, frame, frame > kJumpFrames ? frame - kJumpFrames : 1);
@@ -154,7 +161,7 @@ struct DemoPlayer {
             case Request::Slower:
                 speed += request == Request::Faster ? 1 : -1;
                 speed = speed < kSlowest ? kSlowest : speed > kFastest ? kFastest : speed;
-                Show(frame);
+                ShowBar(frame);
                 break;
             case Request::FirstFrame:
                 frame = Jump(game, frame, 1);
@@ -247,7 +254,7 @@ struct DemoPlayer {
             if (QuitRequested()) return frame;
             const bool scanning = !scan.done;
             if (scanning && !ScanAhead(timeline, scan, game, kScanFramesPerCall) && paused) {
-                Show(frame);  // the last marks
+                ShowBar(frame);  // the last marks
             }
             if (paused) {
                 if (!scanning) WaitForPlayer(kPausedWaitMs);

@@ -22,6 +22,7 @@ void Present(const uint8_t* visualPage);             // SetVisualPage: show the 
 void VisiblePageWritten(const uint8_t* visualPage);  // the shown page changed; refresh soon
 void EndScreenRunning(bool running);                 // SetEndScreenRunning
 void PumpAtMousePoll();  // the frame's mouse poll: events up to now reach the input layer
+void PumpWhileSilent();  // a silent frame's mouse poll (a seek): the window keeps answering
 void PumpAtKeyPoll();    // KeyPressed
 void PumpAtFlush();      // FlushKeyBuffer: keys already typed are emptied too
 void Delay(uint32_t milliseconds);         // the frame's pause; ends early on a request to quit

@@ -336,7 +336,11 @@ int16_t GetAsyncKeyState(int virtualKey) {
 // The window keeps answering while a demo plays: the devices are still polled,
 // their reads set aside.
 void GetMouseState(int32_t& x, int32_t& y, int32_t& buttons) {
-    backend::PumpAtMousePoll();
+    if (Showing()) {
+        backend::PumpAtMousePoll();
+    } else {
+        backend::PumpWhileSilent();
+    }
     input::MouseState(x, y, buttons);
     if (tape.mode == TapeMode::Play) {
         x = tape.frame.mouseX;

@@ -399,6 +399,10 @@ void PumpAtMousePoll() {
     PumpEvents();
 }
 
+void PumpWhileSilent() {
+    PumpEvents();
+}
+
 void PumpAtKeyPoll() {
     PumpEvents();
 }

@@ -305,6 +305,7 @@ void EndScreenRunning(bool running) {
 
 // The page's events arrive only while the game sleeps.
 void PumpAtMousePoll() {}
+void PumpWhileSilent() {}
 
 void PumpAtFlush() {}
 
