@@ -16,7 +16,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_SECONDS ?= 300
 DEMO_FUZZ_SEEDS := tests/demo/fuzz_seeds
-STATE_FUZZ_SEEDS := tests/timeline/fuzz_seeds
+STATE_FUZZ_SEEDS := tests/states
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 

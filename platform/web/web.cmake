@@ -53,6 +53,7 @@ add_library(platform_headless STATIC EXCLUDE_FROM_ALL ${PLATFORM_HEADLESS_SOURCE
 target_include_directories(platform_headless PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_headless PUBLIC rotorfire_sound)
 add_executable(frame_hashes EXCLUDE_FROM_ALL tools/frame_hashes.cpp)
-target_link_libraries(frame_hashes PRIVATE rotorfire_demo rotorfire_game platform_headless)
+target_link_libraries(frame_hashes PRIVATE rotorfire_timeline rotorfire_demo rotorfire_game
+                                           platform_headless)
 target_link_options(frame_hashes PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
                     -sALLOW_MEMORY_GROWTH=1)

@@ -126,7 +126,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  rotorfire_page_open__deps: ['$RotorfirePage'],
+  rotorfire_page_open__deps: ['$RotorfirePage', '$RotorfireSlot'],
   rotorfire_page_open: function() {
     var page = RotorfirePage;
     Module['rotorfire'] = page;
@@ -140,6 +140,7 @@ mergeInto(LibraryManager.library, {
     });
     window.addEventListener('keydown', page.startAudio, true);
     window.addEventListener('mousedown', page.startAudio, true);
+    RotorfireSlot.offerFiles();
   },
 
   rotorfire_present__deps: ['$RotorfirePage'],
@@ -209,6 +210,41 @@ mergeInto(LibraryManager.library, {
       var bytes = new Uint8Array(binary.length);
       for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
       return bytes;
+    },
+    // The page's two controls: the saved flight as a file, and a state file (the
+    // window's too) into the slot, for F9.
+    offerFiles: function() {
+      var save = document.getElementById('state-save');
+      var load = document.getElementById('state-load');
+      var said = document.getElementById('state-said');
+      var say = function(text) {
+        if (said) said.textContent = text;
+      };
+      if (save) {
+        save.addEventListener('click', function() {
+          var bytes = RotorfireSlot.bytes();
+          save.blur();
+          if (bytes === null) return say('Nothing saved yet: F5 saves the flight.');
+          var link = document.createElement('a');
+          link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+          link.download = 'rotorfire.state';
+          link.click();
+          URL.revokeObjectURL(link.href);
+        });
+      }
+      if (load) {
+        load.addEventListener('change', function() {
+          var file = load.files && load.files[0];
+          load.blur();
+          if (!file) return;
+          file.arrayBuffer().then(function(buffer) {
+            var stored = RotorfireSlot.store(new Uint8Array(buffer));
+            say(stored ? file.name + ' is in the quick slot: F9 flies on from it.'
+                       : 'The page could not keep ' + file.name + '.');
+          });
+          load.value = '';
+        });
+      }
     },
     store: function(bytes) {
       var binary = '';
