@@ -482,8 +482,10 @@ void ReserveForHeader(Demo& demo, size_t recordBytes) {
     if (!demo.header.finished) return;
     const uint64_t framesAtMost = uint64_t{recordBytes} * kRunLongest;
     const uint64_t checkpointsAtMost = recordBytes / kCheckpointRecordBytes;
-    demo.frames.reserve(std::min<uint64_t>(demo.header.frameCount, framesAtMost));
-    demo.checkpoints.reserve(std::min<uint64_t>(demo.header.checkpointCount, checkpointsAtMost));
+    demo.frames.reserve(
+        static_cast<size_t>(std::min<uint64_t>(demo.header.frameCount, framesAtMost)));
+    demo.checkpoints.reserve(
+        static_cast<size_t>(std::min<uint64_t>(demo.header.checkpointCount, checkpointsAtMost)));
 }
 
 bool Decode(const uint8_t* bytes, size_t size, Demo& out, DemoError& error) {

@@ -13,13 +13,9 @@
 constexpr uint32_t kKeyframeInterval = 20;                     // frames, while the store has room
 constexpr uint64_t kKeyframeBudgetBytes = uint64_t{64} << 20;  // the window's
 
-struct Keyframe {
-    bool present;
-    Snapshot snapshot;
-};
-
 struct KeyframeStore {
-    Keyframe* slots;    // slot i: the keyframe of frame i * interval, when present
+    Snapshot* slots;    // slot i: the keyframe of frame i * interval, when present
+    bool* present;      // whether slot i holds one
     uint32_t capacity;  // slots
     uint32_t interval;  // frames from one keyframe to the next: 20, 40, 80 ...
     uint32_t count;     // keyframes present
@@ -50,3 +46,6 @@ void DropKeyframesAfter(KeyframeStore& store, uint32_t frame);
 
 // The memory that the keyframes present fill.
 uint64_t KeyframeBytes(const KeyframeStore& store);
+
+// Gives the store's memory back (tests and benchmarks).
+void CloseKeyframeStore(KeyframeStore& store);

@@ -117,7 +117,7 @@ struct FieldReader {
     }
 };
 
-void PutKeyframe(std::vector<uint8_t>& out, uint32_t frame, const Snapshot& keyframe) {
+void WriteKeyframe(std::vector<uint8_t>& out, uint32_t frame, const Snapshot& keyframe) {
     Put32(out, frame);
     VisitGameNumbers(keyframe.game, FieldWriter{out});
     const PlatformState& platform = keyframe.platform;
@@ -343,7 +343,7 @@ bool EncodeState(const SavedState& state, std::vector<uint8_t>& bytes, StateErro
     Put32(bytes, 0);  // the keyframe's bytes
     Put32(bytes, static_cast<uint32_t>(demo.size()));
     Put8(bytes, static_cast<uint8_t>(state.assists & kAssistsKnown));
-    PutKeyframe(bytes, state.keyframeFrame, state.keyframe);
+    WriteKeyframe(bytes, state.keyframeFrame, state.keyframe);
     Patch32(bytes, kChecksummedFrom, static_cast<uint32_t>(bytes.size() - kHeaderBytes));
     bytes.insert(bytes.end(), demo.begin(), demo.end());
     const uint64_t checksum = FnvAddBytes(kFnvOffsetBasis, bytes.data() + kChecksummedFrom,

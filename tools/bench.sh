@@ -29,6 +29,9 @@ echo "== frame and raster benchmarks (headless)"
 "$build/bench/frame_bench" --benchmark_counters_tabular=true
 "$build/bench/raster_bench"
 
+echo "== the time controls: seeking, keyframes, their memory, the timedemo with them"
+"$build/bench/timeline_bench" --benchmark_counters_tabular=true
+
 echo "== sound mix benchmark"
 "$build/bench/sound_bench"
 echo "== sound latency (SDL's disk driver, the window's buffer size)"

@@ -18,10 +18,10 @@ class KeyframeStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         store = {};
-        ASSERT_TRUE(OpenKeyframeStore(store, 8 * sizeof(Keyframe)));
+        ASSERT_TRUE(OpenKeyframeStore(store, 8 * (sizeof(Snapshot) + sizeof(bool))));
         ASSERT_EQ(store.capacity, 8u);
     }
-    void TearDown() override { std::free(store.slots); }
+    void TearDown() override { CloseKeyframeStore(store); }
 
     void Put(uint32_t frame) {
         game.score = static_cast<int16_t>(frame);
@@ -52,7 +52,7 @@ TEST_F(KeyframeStoreTest, KeepsEveryTwentiethFrameAndFindsTheLatestBefore) {
     EXPECT_EQ(Found(20), 20);
     EXPECT_EQ(Found(139), 120);
     EXPECT_EQ(Found(5000), 140);
-    EXPECT_EQ(KeyframeBytes(store), 8 * sizeof(Keyframe));
+    EXPECT_EQ(KeyframeBytes(store), 8 * sizeof(Snapshot));
 }
 
 TEST_F(KeyframeStoreTest, AFlightLongerThanTheStoreThinsItOutTwiceAsSparse) {
