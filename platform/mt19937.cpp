@@ -8,15 +8,22 @@ constexpr uint32_t kUpperBit = 0x80000000u;
 constexpr uint32_t kLowerBits = 0x7FFFFFFFu;
 constexpr uint32_t kSeedMultiplier = 1812433253u;
 
-// Draws the next 624 words at once.
+// Word i of the next 624 from words i and next and the word `middle` further on.
+uint32_t Mix(uint32_t word, uint32_t next, uint32_t middle) {
+    const uint32_t joined = (word & kUpperBit) | (next & kLowerBits);
+    return middle ^ (joined >> 1) ^ ((joined & 1u) != 0 ? kMatrix : 0u);
+}
+
+// Draws the next 624 words at once, in the three stretches where the words the
+// recurrence reads are new or old ones.
 void Twist(Mt19937& generator) {
     uint32_t* words = generator.words;
-    for (int i = 0; i < kMtWords; ++i) {
-        const uint32_t joined = (words[i] & kUpperBit) | (words[(i + 1) % kMtWords] & kLowerBits);
-        uint32_t next = words[(i + kShift) % kMtWords] ^ (joined >> 1);
-        if ((joined & 1u) != 0) next ^= kMatrix;
-        words[i] = next;
-    }
+    int i = 0;
+    for (; i < kMtWords - kShift; ++i)
+        words[i] = Mix(words[i], words[i + 1], words[i + kShift]);
+    for (; i < kMtWords - 1; ++i)
+        words[i] = Mix(words[i], words[i + 1], words[i + kShift - kMtWords]);
+    words[i] = Mix(words[i], words[0], words[kShift - 1]);
     generator.position = 0;
 }
 

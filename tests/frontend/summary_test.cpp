@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "demo/demo_format.h"
 #include "platform/platform.h"
 
 namespace {
@@ -80,6 +81,29 @@ TEST(Summary, OverlayDimsThePictureAndWritesItsLinesInTheBox) {
     EXPECT_GT(yellow, 50);  // the ending
     EXPECT_GT(white, 200);  // score, enemies, time, seed
     EXPECT_GT(green, 150);  // the three keys
+}
+
+// What helped the flight gets a line of its own; a flight flown alone has none.
+TEST(Summary, TheAssistsAreNamedOnALineOfTheirOwn) {
+    char line[64];
+    DescribeAssists(kAssistGodMode | kAssistRewound, line, sizeof(line));
+    EXPECT_STREQ(line, "GOD MODE / DERULAT");
+    DescribeAssists(kAssistLoadedState | kAssistTakenOver, line, sizeof(line));
+    EXPECT_STREQ(line, "DIN SALVARE / PRELUAT");
+    DescribeAssists(kAssistsKnown, line, sizeof(line));
+    EXPECT_LE(std::strlen(line) * 8, 272u) << "it fits the box: " << line;
+    for (uint8_t assists : {uint8_t{0}, uint8_t{kAssistRewound}}) {
+        static Overlay overlay;
+        FlightRecord record = {.seed = 1, .frames = 20, .ending = GameEnding::Left};
+        record.assists = assists;
+        BuildSummaryOverlay(overlay, record, true);
+        int cyan = 0;
+        for (int x = 24; x <= 295; ++x) {
+            for (int y = 112; y <= 119; ++y)
+                cyan += overlay.pixels[y * kScreenWidth + x] == LightCyan;
+        }
+        EXPECT_EQ(cyan > 0, assists != 0);
+    }
 }
 
 }  // namespace
