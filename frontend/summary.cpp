@@ -42,13 +42,14 @@ FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames)
 
 void DescribeAssists(uint8_t assists, char* out, int size) {
     // The demo format's kAssist* bits, in their order.
-    static const char* const kNames[] = {"GOD MODE", "DERULAT", "DIN SALVARE", "PRELUAT"};
+    // Short enough that all four fit the summary's box on one line.
+    static const char* const kNames[] = {"GOD MODE", "DERULAT", "SALVARE", "PRELUAT"};
     int used = 0;
     out[0] = '\0';
     for (int bit = 0; bit < 4; ++bit) {
         if ((assists & (1 << bit)) == 0) continue;
         const int written = std::snprintf(out + used, static_cast<size_t>(size - used), "%s%s",
-                                          used > 0 ? " / " : "", kNames[bit]);
+                                          used > 0 ? "+" : "", kNames[bit]);
         if (written < 0 || written >= size - used) break;
         used += written;
     }

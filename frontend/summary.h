@@ -24,7 +24,8 @@ FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames)
 // page, which cannot close itself) there is no line for Escape.
 void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record, bool offerQuit);
 
-// The assists, named on the summary: "GOD MODE / DERULAT" (rewound) ...
+// The assists, named on the summary: "GOD MODE+DERULAT" (rewound), "SALVARE" (a
+// saved state loaded), "PRELUAT" (a demo taken over).
 void DescribeAssists(uint8_t assists, char* out, int size);
 
 // "M:SS" of a number of frames at 20 a second.

@@ -190,6 +190,20 @@ TEST_F(PlayerTest, TakingOverFliesOnAndRecordsTheFlightFromTheDemosStart) {
     EXPECT_EQ(played.framesPlayed, 160u);
 }
 
+// A demo that no longer plays as recorded: the player stops at the checkpoint that
+// shows it, whether its scan or the playback met it first.
+TEST_F(PlayerTest, ADriftStopsThePlayerAtItsCheckpoint) {
+    static Demo drifted;
+    drifted = demo;
+    drifted.frames[33].keys ^= 1u << 5;  // A in frame 34 only
+    Timeline* timeline = ProgramTimeline({});
+    FlightMode flight{.timeline = timeline};
+    const PlayerOutcome drift = PlayWithControls(drifted, *timeline, 0, flight);
+    EXPECT_TRUE(drift.outOfStep);
+    EXPECT_EQ(drift.outOfStepFrame, 40u);
+    EXPECT_LE(drift.frames, 40u) << "no frame shown past it";
+}
+
 TEST_F(PlayerTest, TheBarSaysTheTimeTheFrameAndTheSpeed) {
     PlayerBarText text;
     DescribePlayerBar(843, 2000, 0, false, text);

@@ -87,14 +87,15 @@ TEST(Summary, OverlayDimsThePictureAndWritesItsLinesInTheBox) {
 TEST(Summary, TheAssistsAreNamedOnALineOfTheirOwn) {
     char line[64];
     DescribeAssists(kAssistGodMode | kAssistRewound, line, sizeof(line));
-    EXPECT_STREQ(line, "GOD MODE / DERULAT");
+    EXPECT_STREQ(line, "GOD MODE+DERULAT");
     DescribeAssists(kAssistLoadedState | kAssistTakenOver, line, sizeof(line));
-    EXPECT_STREQ(line, "DIN SALVARE / PRELUAT");
+    EXPECT_STREQ(line, "SALVARE+PRELUAT");
     DescribeAssists(kAssistsKnown, line, sizeof(line));
     EXPECT_LE(std::strlen(line) * 8, 272u) << "it fits the box: " << line;
     for (uint8_t assists : {uint8_t{0}, uint8_t{kAssistRewound}}) {
         static Overlay overlay;
-        FlightRecord record = {.seed = 1, .frames = 20, .ending = GameEnding::Left};
+        FlightRecord record = {
+            .seed = 1, .frames = 20, .ending = GameEnding::Left, .score = 0, .enemiesDestroyed = 0};
         record.assists = assists;
         BuildSummaryOverlay(overlay, record, true);
         int cyan = 0;
