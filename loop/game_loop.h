@@ -12,7 +12,7 @@
 //   void AfterEndScreen(const GameState& game, uint32_t frames);
 //   bool FinishOnQuit() const;  true: a quit finishes the flight as one the player
 //        left (live play and recording); false: a quit just stops (a replay)
-// and, for the modes that move in time (rewinding, loading a state, seeking), two
+// and, for the modes that move in time (rewinding, loading a state, seeking), three
 // more that may be left out:
 //   uint32_t Started(GameState& game);  right after InitGame: the frame the game
 //        stands at (0: none run yet; a mode that loaded a state puts it there)
@@ -32,7 +32,7 @@
 
 // How a run of the loop ended.
 struct GameRun {
-    uint32_t frames;  // frames run
+    uint32_t frames;  // the frame the game stands at: frames run, less those flown again
     bool ended;       // the game reached its end and the end screen ran
     bool stopped;     // the mode stopped it before its end
     bool quit;        // the player asked to quit

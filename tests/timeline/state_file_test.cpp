@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -178,8 +179,9 @@ TEST_F(SavedFlight, BadFilesAreRefusedWithOneLineAndTheFlightGoesOn) {
          "checksum", false},
         {"a value the game never makes", with([](SavedState& s) { s.keyframe.game.godMode = 2; }),
          StateErrorKind::kBadKeyframe, "a flag other than 0 or 1", false},
-        {"a real that is not a number",
-         with([](SavedState& s) { s.keyframe.game.posX = 0.0 / 0.0; }),
+        {"a real that is not a number", with([](SavedState& s) {
+             s.keyframe.game.posX = std::numeric_limits<double>::quiet_NaN();
+         }),
          StateErrorKind::kBadKeyframe, "not a number", false},
         {"a finished demo", with([](SavedState& s) {
              s.demo.cutShort = false;
