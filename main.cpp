@@ -1,5 +1,5 @@
 // Rotorfire: reads the command line, then plays (or records, plays back or
-// exports a demo) until the player quits.
+// exports a demo, or goes on from a saved state) until the player quits.
 #include <cstdio>
 #include <string>
 
@@ -24,11 +24,12 @@ int main(int argc, char** argv) {
         case ParseOutcome::Run:
             break;
     }
-    // Timing and exporting run without a window, on the defaults.
+    // Timing, exporting and a picture of a frame run without a window, on the defaults.
     if (!options.timedemoPath.empty()) return TimeDemo(options);
     if (!options.gifPath.empty()) return ExportDemoGif(options);
+    if (!options.shotPath.empty()) return ShootDemoFrame(options);
     LoadStoredSettings(options.configPath);
-    if (!options.recordPath.empty()) return RecordDemo(options);
     if (!options.playPath.empty()) return PlayDemo(options);
+    if (!options.recordPath.empty()) return RecordDemo(options);
     return PlayGames(options);
 }

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "demo/demo_format.h"
 #include "generated/version.h"
+#include "platform/session.h"
 
 namespace {
 
@@ -26,12 +28,22 @@ constexpr const char* kControls = R"(Controls:
   Enter            god mode on / off (learn to fly without dying)
   Escape           end the game
   P, Pause         pause and resume (losing the focus pauses too)
+  Backspace        held: fly back in time (up to --rewind seconds)
+  F5 / F9          save the flight to the quick slot / go on from it
   R                centre the stick
   M                sound on / off
   F1               help: the keys as bound, and what the screen's words mean
   O                (paused, or on the summary) the settings: keys, mouse, sound
   F11              fullscreen on / off
   F12              save a screenshot (PNG) to your Pictures folder
+The demo player (with --play FILE):
+  P, Space         pause and play       Left / Right   5 s back / ahead
+  , / .            a frame back / ahead while paused
+  Up / Down        faster / slower (1/4x to 16x)      Home / End   first / last frame
+  0 to 9           to 0% to 90%         N / B          next / previous event
+  T                take over: fly on from the frame shown (with --record FILE)
+  Escape           stop
+
 The keys can be changed in the settings (O) or the settings file; these are the
 defaults.
 )";
@@ -119,9 +131,22 @@ int32_t ToInt32(const std::string& text) {
 std::string CheckCombinations(const Options& o) {
     const bool window = o.windowWidth != 0;
     if (window && o.scale != 0) return "--window and --scale cannot be used together";
+    const bool recordsATakeOver = !o.recordPath.empty() && !o.playPath.empty();
     const int modes = (o.recordPath.empty() ? 0 : 1) + (o.playPath.empty() ? 0 : 1) +
-                      (o.timedemoPath.empty() ? 0 : 1);
+                      (o.timedemoPath.empty() ? 0 : 1) - (recordsATakeOver ? 1 : 0);
     if (modes > 1) return "--record, --play and --timedemo cannot be used together";
+    if (!o.loadPath.empty() && (!o.playPath.empty() || !o.timedemoPath.empty())) {
+        return "--load cannot be used with a demo";
+    }
+    if (!o.loadPath.empty() && o.seedGiven) {
+        return "--seed cannot be used with --load, whose state carries its own seed";
+    }
+    if (o.atFrame != 0 && o.playPath.empty()) return "--at needs --play FILE";
+    if (!o.shotPath.empty() && o.atFrame == 0) return "--shot needs --play FILE --at FRAME";
+    if (!o.gifPath.empty() && o.atFrame != 0) return "--at cannot be used with --gif";
+    if (recordsATakeOver && (!o.gifPath.empty() || !o.shotPath.empty())) {
+        return "--record with --play records a flight taken over, not --gif or --shot";
+    }
     if (o.force && o.recordPath.empty() && o.gifPath.empty()) {
         return "--force only applies to --record and --gif";
     }
@@ -170,7 +195,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
     app.set_help_flag("-h,--help", "Print this help and exit");
     bool version = false;
     app.add_flag("--version", version, "Print the name and version and exit");
-    std::string seed, window, scale, volume, gifScale;
+    std::string seed, window, scale, volume, gifScale, at, rewind;
     app.add_option("--seed", seed, "Fly the world of seed N (0 to 4294967295) instead of a new one")
         ->type_name("N")
         ->check(WholeNumber(0, UINT32_MAX));
@@ -208,6 +233,21 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
     app.add_option("--gif-scale", gifScale, "The GIF's size: 1 (320x200) or 2 (640x400)")
         ->type_name("N")
         ->check(WholeNumber(1, 2));
+    app.add_option("--load", o.loadPath, "Go on flying from the state in FILE (saved with F5)")
+        ->type_name("FILE");
+    app.add_option("--save", o.savePath,
+                   "F5 saves the flight to FILE, and F9 goes on from it (default: the quick slot)")
+        ->type_name("FILE");
+    app.add_option("--at", at, "With --play: open the demo paused at frame N")
+        ->type_name("N")
+        ->check(WholeNumber(1, kMaxDemoFrames));
+    app.add_option("--shot", o.shotPath,
+                   "With --play and --at: write that frame's picture as a PNG, without a window")
+        ->type_name("OUT.png");
+    app.add_option("--rewind", rewind,
+                   "How far back Backspace flies, 0 to 600 seconds (default 60; 0: never)")
+        ->type_name("N")
+        ->check(WholeNumber(0, kMostRewindSeconds));
     app.add_flag("--verbose", o.verbose, "Print the seed and what the program could not do");
     app.footer(kControls);
     try {
@@ -241,6 +281,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
     if (!scale.empty()) o.scale = ToInt32(scale);
     if (!volume.empty()) o.volume = ToInt32(volume);
     if (!gifScale.empty()) o.gifScale = ToInt32(gifScale);
+    if (!at.empty()) o.atFrame = static_cast<uint32_t>(ToInt32(at));
+    if (!rewind.empty()) o.rewindSeconds = ToInt32(rewind);
     message = CheckCombinations(o);
     if (!message.empty()) return ParseOutcome::Error;
     options = o;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/flight.h"
 #include "frontend/screens.h"
 #include "frontend/summary.h"
 #include "loop/game_loop.h"
@@ -41,6 +42,8 @@ SessionSettings SettingsFrom(const Options& options) {
     if (options.mute) settings.mute = true;
     if (options.volume >= 0) settings.volume = options.volume;
     settings.gamepads = !options.noGamepad;
+    if (options.rewindSeconds >= 0) settings.rewindSeconds = options.rewindSeconds;
+    settings.saveFile = options.savePath;
     return settings;
 }
 
@@ -85,17 +88,30 @@ MenuChoice ChooseOnSummary(bool offerQuit) {
 
 int PlayGames(const Options& options) {
     StartWindowSession(options);
+    Timeline* timeline = ProgramTimeline(options.timelineLimits);
+    if (timeline == nullptr) return 1;
+    static SavedState state;
+    if (!options.loadPath.empty() && !CheckStateFile(options.loadPath, *timeline, state)) return 2;
     if (!OpenDisplayOrSay()) return 1;
     if (options.seedGiven) UseSeed(options.seed);
+    if (!options.loadPath.empty()) UseSeed(state.demo.header.seed);
     static GameState game;
     static Overlay summary;
-    PlainFlight flight;
+    const SavedState* start = options.loadPath.empty() ? nullptr : &state;
     for (;;) {
+        FlightMode flight{.timeline = timeline, .start = start};
+        start = nullptr;
         const GameRun run = RunGameLoop(game, flight);
         if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
+        if (flight.startFailed) {
+            CloseGraph();
+            return 2;
+        }
         if (options.once || run.quit) break;
-        BuildSummaryOverlay(summary, RecordFlight(game, SeedInUse(), run.frames, run.godModeUsed),
-                            options.offerQuit);
+        FlightRecord record = RecordFlight(game, SeedInUse(), run.frames);
+        record.assists =
+            static_cast<uint8_t>(flight.Assists() | (run.godModeUsed ? kAssistGodMode : 0));
+        BuildSummaryOverlay(summary, record, options.offerQuit);
         ShowOverlay(&summary);
         const MenuChoice choice = ChooseOnSummary(options.offerQuit);
         ShowOverlay(nullptr);

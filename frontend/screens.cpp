@@ -284,6 +284,10 @@ bool SettingsKey(Key key) {
             MoveCursor(key == Key::ArrowUp || key == Key::PageUp ? -step : step);
             break;
         }
+        case Key::Home:
+        case Key::End:
+            MoveCursor(key == Key::Home ? -kSettingsRows : kSettingsRows);
+            break;
         case Key::ArrowLeft:
         case Key::ArrowRight: {
             const int by = key == Key::ArrowLeft ? -1 : 1;

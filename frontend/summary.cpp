@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cockpit/cockpit.h"
+#include "demo/demo_format.h"
 #include "frontend/texts.h"
 #include "platform/platform.h"
 #include "platform/session.h"
@@ -36,7 +37,7 @@ std::string KeyLine(input::Action action, const char* what) {
 
 }  // namespace
 
-FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames, bool godModeUsed) {
+FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames) {
     // The score on screen is worked out only while the status line shows; a copy
     // gives the final one without touching the game.
     static GameState scored;
@@ -47,7 +48,21 @@ FlightRecord RecordFlight(const GameState& game, uint32_t seed, uint32_t frames,
             .ending = game.ending,
             .score = scored.score,
             .enemiesDestroyed = kEnemyCount - game.enemiesLeft,
-            .godModeUsed = godModeUsed};
+            .assists = 0};
+}
+
+void DescribeAssists(uint8_t assists, char* out, int size) {
+    // Short enough that all four fit the summary's box on one line.
+    const FrontTexts& texts = TextsFor(Settings().language);
+    int used = 0;
+    out[0] = '\0';
+    for (int bit = 0; bit < 4; ++bit) {
+        if ((assists & (1 << bit)) == 0) continue;
+        const int written = std::snprintf(out + used, static_cast<size_t>(size - used), "%s%s",
+                                          used > 0 ? "+" : "", texts.assists[bit]);
+        if (written < 0 || written >= size - used) break;
+        used += written;
+    }
 }
 
 void FormatFlightTime(uint32_t frames, char* out, int size) {
@@ -61,7 +76,13 @@ void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record, bool offe
     OverlayBox(overlay, 24, 36, 295, 167, Black);
     char line[64];
     OverlayText(overlay, 160, 48, EndingText(record.ending, texts), Yellow);
-    if (record.godModeUsed) OverlayText(overlay, 160, 58, texts.godModeUsed, LightRed);
+    // What helped, under the ending: god mode alone in words, the others by name.
+    if (record.assists == kAssistGodMode) {
+        OverlayText(overlay, 160, 58, texts.godModeUsed, LightRed);
+    } else if (record.assists != 0) {
+        DescribeAssists(record.assists, line, sizeof(line));
+        OverlayText(overlay, 160, 58, line, LightRed);
+    }
     std::snprintf(line, sizeof(line), texts.score, record.score);
     OverlayText(overlay, 160, 68, line, White);
     std::snprintf(line, sizeof(line), texts.enemies, record.enemiesDestroyed, kEnemyCount);

@@ -17,10 +17,11 @@ struct FrontTexts {
     const char* crashed;
     const char* left;
     const char* godModeUsed;
-    const char* score;    // printf: the score
-    const char* enemies;  // printf: destroyed, of how many
-    const char* time;     // printf: "M:SS"
-    const char* world;    // printf: the seed
+    const char* assists[4];  // the demo format's kAssist* bits, in their order
+    const char* score;       // printf: the score
+    const char* enemies;     // printf: destroyed, of how many
+    const char* time;        // printf: "M:SS"
+    const char* world;       // printf: the seed
     const char* newWorld;
     const char* sameWorld;
     const char* quit;

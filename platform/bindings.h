@@ -22,13 +22,39 @@ enum class Action : uint8_t {
     Quit,          // on the summary
     Help,          // in flight, paused or not, and on the summary: the help page
     Settings,      // on pause and on the summary: the settings screen
+    Rewind,        // in flight, held: back in time
+    QuickSave,     // in flight: the flight to the quick slot
+    QuickLoad,     // in flight: the flight from the quick slot
+    PlayerPause,   // the demo player: pause and play
+    PlayerBack,    // the demo player: 5 s back
+    PlayerAhead,   // the demo player: 5 s ahead
+    StepBack,      // the demo player, paused: one frame back
+    StepAhead,     // the demo player, paused: one frame ahead
+    Faster,        // the demo player: twice the speed, up to 16x
+    Slower,        // the demo player: half the speed, down to 1/4x
+    FirstFrame,    // the demo player
+    LastFrame,     // the demo player: the last frame before the end screen
+    NextEvent,     // the demo player: an enemy hit, the player hit, a missile fired
+    PreviousEvent,
+    TakeOver,  // the demo player: the player flies on from the frame shown
+    JumpTo0,   // the demo player: to 0%, 10% ... 90% of the demo
+    JumpTo10,
+    JumpTo20,
+    JumpTo30,
+    JumpTo40,
+    JumpTo50,
+    JumpTo60,
+    JumpTo70,
+    JumpTo80,
+    JumpTo90,
     Count,
 };
 constexpr int kActionCount = static_cast<int>(Action::Count);
 
 // Where a binding counts. A key bound in flight or anywhere steers the program,
-// never the game's keyboard buffer; the summary's keys are the game's elsewhere.
-enum class Context : uint8_t { Flight, Summary, Anywhere };
+// never the game's keyboard buffer; the summary's and the demo player's keys are
+// the game's elsewhere.
+enum class Context : uint8_t { Flight, Summary, Anywhere, Replay };
 
 // A game controller's buttons, by the places of a standard pad. A plain joystick's
 // first two buttons are its triggers.
@@ -45,6 +71,7 @@ enum class PadButton : uint8_t {
     DpadDown,
     LeftTrigger,
     RightTrigger,
+    DpadLeft,
     Count,
 };
 constexpr int kMostPads = 4;
@@ -74,8 +101,10 @@ struct Bindings {
 };
 
 // The keys as the game always had them, and the front end's: P or Pause, R, M, F11,
-// F12, F1, O; on the summary Enter, R and Escape; the number pad's Enter is Enter
-// too. A pad's buttons as the README lists them.
+// F12, F1, O, Backspace, F5, F9; on the summary Enter, R and Escape; the number
+// pad's Enter is Enter too. The demo player: P or Space, the arrows, comma and
+// period, Home, End, N, B, T and the digits. A pad's buttons as the README lists
+// them; D-pad left held rewinds.
 const Bindings& DefaultBindings();
 const Bindings& CurrentBindings();
 void SetBindings(const Bindings& bindings);

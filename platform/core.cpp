@@ -2,7 +2,6 @@
 // Presentation, input and time come from the backend linked in (backend.h).
 #include <array>
 #include <cstring>
-#include <random>
 
 #include "platform/backend.h"
 #include "platform/font8x8.h"
@@ -25,12 +24,14 @@ struct Screen {
 };
 
 Screen screen = {};
-std::mt19937 generator;
+Mt19937 generator;
 
 struct SeedChoice {
     bool fixed;  // UseSeed was called: Randomize ignores the clock
     uint32_t fixedSeed;
     uint32_t lastSeed;  // what the last Randomize used
+    bool once;          // UseSeedOnce was called: the next Randomize uses onceSeed
+    uint32_t onceSeed;
 };
 SeedChoice seeds = {};
 
@@ -56,6 +57,7 @@ struct Message {
 struct Session {
     SessionSettings settings;
     bool showing = true;  // false once the player asked to quit
+    bool silent;          // frames run unseen and unheard: a seek
     const Overlay* frontOverlay;
     const Overlay* screenOverlay;  // the help or the settings
     Overlay pauseOverlay;
@@ -101,10 +103,14 @@ struct DrawingTarget {
 };
 DrawingTarget target = {screen.pages[0], true};
 
-// Nothing drawn reaches the window once the player asked to quit.
+// Whether pictures and sounds reach the player now: not once the player asked to
+// quit, nor while frames run silently (a jump in time).
+bool Showing() {
+    return session.showing && !session.silent;
+}
+
 void AimDrawing() {
-    target = {screen.pages[screen.activePage],
-              screen.activePage == screen.visualPage && session.showing};
+    target = {screen.pages[screen.activePage], screen.activePage == screen.visualPage && Showing()};
 }
 
 uint8_t* ActiveBytes() {
@@ -307,6 +313,8 @@ const Overlay* FrontOverlay() {
 }
 void ResetSession() {
     session.showing = true;
+    session.silent = false;
+    seeds.once = false;
     session.frontOverlay = nullptr;
     session.screenOverlay = nullptr;
     session.message = {};
@@ -326,13 +334,17 @@ const PaletteEntry& PaletteColour(uint8_t index) {
 }
 
 // The window itself is opened by the front end before the first game
-// (OpenDisplay); a game only starts on it.
+// (OpenDisplay); a game only starts on it. A game started silently (a state's
+// world, replayed from its start) touches neither the window nor the player's
+// keys: only the pages and the keyboard buffer start afresh.
 void InitGraph(int16_t, int16_t, std::string_view) {
     core::ResetPages();
+    input::SetKeyBufferCount(0);
+    if (session.silent) return;
     session.frontOverlay = nullptr;
     input::StartGame();
     backend::Open();
-    if (session.showing) backend::Present(screen.pages[screen.visualPage]);
+    if (Showing()) backend::Present(screen.pages[screen.visualPage]);
 }
 
 void SetActivePage(int16_t page) {
@@ -345,7 +357,7 @@ void SetVisualPage(int16_t page) {
     if (page < 0 || page >= kPageCount) return;
     screen.visualPage = page;
     AimDrawing();
-    if (session.showing) backend::Present(screen.pages[page]);
+    if (Showing()) backend::Present(screen.pages[page]);
 }
 
 void ClearDevice() {
@@ -490,7 +502,11 @@ int16_t GetAsyncKeyState(int virtualKey) {
 // The window keeps answering while a demo plays: the devices are still polled,
 // their reads set aside.
 void GetMouseState(int32_t& x, int32_t& y, int32_t& buttons) {
-    backend::PumpAtMousePoll();
+    if (Showing()) {
+        backend::PumpAtMousePoll();
+    } else {
+        backend::PumpWhileSilent();
+    }
     input::MouseState(x, y, buttons);
     if (tape.mode == TapeMode::Play) {
         x = tape.frame.mouseX;
@@ -528,17 +544,20 @@ void FlushKeyBuffer() {
 }
 
 void Delay(uint32_t milliseconds) {
-    if (session.showing) backend::Delay(milliseconds);
+    if (Showing()) backend::Delay(milliseconds);
 }
 
 void Randomize() {
-    seeds.lastSeed = seeds.fixed ? seeds.fixedSeed : backend::TickCount();
-    generator.seed(seeds.lastSeed);
+    seeds.lastSeed = seeds.once    ? seeds.onceSeed
+                     : seeds.fixed ? seeds.fixedSeed
+                                   : backend::TickCount();
+    seeds.once = false;
+    SeedMt19937(generator, seeds.lastSeed);
 }
 
 int32_t Random(int32_t range) {
     if (range <= 0) return 0;
-    uint64_t draw = static_cast<uint32_t>(generator());
+    uint64_t draw = NextMt19937(generator);
     return static_cast<int32_t>((draw * static_cast<uint64_t>(range)) >> 32);
 }
 
@@ -596,6 +615,15 @@ uint32_t SeedInUse() {
     return seeds.lastSeed;
 }
 
+void UseSeedOnce(uint32_t seed) {
+    seeds.once = true;
+    seeds.onceSeed = seed;
+}
+
+void SetSeedInUse(uint32_t seed) {
+    seeds.lastSeed = seed;
+}
+
 const uint8_t* ShownPage() {
     return screen.pages[screen.visualPage];
 }
@@ -627,11 +655,11 @@ void CloseFrontScreen() {
 }
 
 void PlaySound(Sound sound) {
-    if (session.showing) QueueSound(sound);
+    if (Showing()) QueueSound(sound);
 }
 
 void SetRotorSound(int16_t speed, int16_t health) {
-    if (session.showing) QueueRotor(speed, health);
+    if (Showing()) QueueRotor(speed, health);
 }
 
 void WaitWhilePaused() {
@@ -639,6 +667,10 @@ void WaitWhilePaused() {
         backend::WaitForInput(kPausedWaitMs);
         RedrawIfMessageEnded();
     }
+}
+
+bool GamePaused() {
+    return input::Paused();
 }
 
 bool QuitRequested() {
@@ -714,4 +746,123 @@ uint32_t RecordedSpinPasses() {
 
 void SetSpinPasses(uint32_t passes) {
     tape.spinPassesLeft = passes;
+}
+
+void SavePlatformState(PlatformState& state) {
+    state.random = generator;
+    state.colour = screen.colour;
+    state.justifyHorizontal = screen.justifyHorizontal;
+    state.justifyVertical = screen.justifyVertical;
+    state.activePage = static_cast<uint8_t>(screen.activePage);
+    state.visualPage = static_cast<uint8_t>(screen.visualPage);
+    state.keyBufferCount = static_cast<uint8_t>(input::KeyBufferCount());
+    input::SaveOnePress(state.pendingPresses, state.notedKeys);
+}
+
+void RestorePlatformState(const PlatformState& state, bool presses) {
+    generator = state.random;
+    if (generator.position > kMtWords) generator.position = kMtWords;
+    std::memset(screen.pages, 0, sizeof(screen.pages));
+    screen.colour = state.colour;
+    screen.justifyHorizontal = state.justifyHorizontal;
+    screen.justifyVertical = state.justifyVertical;
+    screen.activePage = state.activePage < kPageCount ? state.activePage : 0;
+    screen.visualPage = state.visualPage < kPageCount ? state.visualPage : 0;
+    AimDrawing();
+    input::SetKeyBufferCount(state.keyBufferCount);
+    if (presses) input::RestoreOnePress(state.pendingPresses, state.notedKeys);
+}
+
+void ResumeInputAfterJump(int32_t mouseX, int32_t mouseY, bool heldKeysUp) {
+    input::PutStick(mouseX, mouseY);
+    if (heldKeysUp) input::IgnoreHeldKeys();
+}
+
+void RunSilently(bool silent) {
+    session.silent = silent;
+    AimDrawing();
+}
+
+void PresentPicture() {
+    if (Showing()) backend::Present(screen.pages[screen.visualPage]);
+}
+
+void PutShownPage(const uint8_t* pixels) {
+    std::memcpy(screen.pages[screen.visualPage], pixels, kScreenWidth * kScreenHeight);
+}
+
+void WaitForPlayer(uint32_t milliseconds) {
+    backend::WaitForInput(milliseconds);
+}
+
+bool ReadQuickSlot(std::vector<uint8_t>& bytes, std::string& error) {
+    return backend::ReadQuickSlot(bytes, error);
+}
+
+bool WriteQuickSlot(const std::vector<uint8_t>& bytes, std::string& error) {
+    return backend::WriteQuickSlot(bytes, error);
+}
+
+std::string QuickSlotName() {
+    return backend::QuickSlotName();
+}
+
+Request TakeRequest() {
+    for (;;) {
+        const input::Action action = input::TakeRequest();
+        using input::Action;
+        switch (action) {
+            case Action::Count:
+                return Request::None;
+            case Action::Rewind:
+                return Request::Rewind;
+            case Action::QuickSave:
+                return Request::QuickSave;
+            case Action::QuickLoad:
+                return Request::QuickLoad;
+            case Action::PlayerPause:
+                return Request::PlayerPause;
+            case Action::PlayerBack:
+                return Request::PlayerBack;
+            case Action::PlayerAhead:
+                return Request::PlayerAhead;
+            case Action::StepBack:
+                return Request::StepBack;
+            case Action::StepAhead:
+                return Request::StepAhead;
+            case Action::Faster:
+                return Request::Faster;
+            case Action::Slower:
+                return Request::Slower;
+            case Action::FirstFrame:
+                return Request::FirstFrame;
+            case Action::LastFrame:
+                return Request::LastFrame;
+            case Action::NextEvent:
+                return Request::NextEvent;
+            case Action::PreviousEvent:
+                return Request::PreviousEvent;
+            case Action::TakeOver:
+                return Request::TakeOver;
+            default:
+                if (action >= Action::JumpTo0 && action <= Action::JumpTo90) {
+                    return static_cast<Request>(static_cast<int>(Request::JumpTo0) +
+                                                static_cast<int>(action) -
+                                                static_cast<int>(Action::JumpTo0));
+                }
+                break;  // an action that acts at once: not a request
+        }
+    }
+}
+
+void ClearRequests() {
+    input::ClearRequests();
+}
+
+bool RewindHeld() {
+    return input::ActionHeld(input::Action::Rewind);
+}
+
+void ShowReplay(bool replay) {
+    input::SetScreen(replay ? input::Screen::Replay : input::Screen::Flight);
 }

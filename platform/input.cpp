@@ -10,6 +10,7 @@ namespace {
 constexpr int kVirtualKeys = 256;
 constexpr int kKeyBufferSize = 64;
 constexpr int kPadButtons = static_cast<int>(PadButton::Count);
+constexpr int kMostRequests = 32;  // actions asked for between two frames; more are dropped
 
 // clang-format off
 constexpr Bindings kDefaultBindings = {
@@ -24,6 +25,31 @@ constexpr Bindings kDefaultBindings = {
         {Action::Quit,         Context::Summary,  {Key::Escape, Key::None}},
         {Action::Help,         Context::Anywhere, {Key::F1, Key::None}},
         {Action::Settings,     Context::Anywhere, {Key::O, Key::None}},
+        {Action::Rewind,       Context::Flight,   {Key::Backspace, Key::None}},
+        {Action::QuickSave,    Context::Flight,   {Key::F5, Key::None}},
+        {Action::QuickLoad,    Context::Flight,   {Key::F9, Key::None}},
+        {Action::PlayerPause,  Context::Replay,   {Key::P, Key::Space}},
+        {Action::PlayerBack,   Context::Replay,   {Key::ArrowLeft, Key::None}},
+        {Action::PlayerAhead,  Context::Replay,   {Key::ArrowRight, Key::None}},
+        {Action::StepBack,     Context::Replay,   {Key::Comma, Key::None}},
+        {Action::StepAhead,    Context::Replay,   {Key::Period, Key::None}},
+        {Action::Faster,       Context::Replay,   {Key::ArrowUp, Key::None}},
+        {Action::Slower,       Context::Replay,   {Key::ArrowDown, Key::None}},
+        {Action::FirstFrame,   Context::Replay,   {Key::Home, Key::None}},
+        {Action::LastFrame,    Context::Replay,   {Key::End, Key::None}},
+        {Action::NextEvent,    Context::Replay,   {Key::N, Key::None}},
+        {Action::PreviousEvent, Context::Replay,  {Key::B, Key::None}},
+        {Action::TakeOver,     Context::Replay,   {Key::T, Key::None}},
+        {Action::JumpTo0,      Context::Replay,   {Key::Digit0, Key::Numpad0}},
+        {Action::JumpTo10,     Context::Replay,   {Key::Digit1, Key::Numpad1}},
+        {Action::JumpTo20,     Context::Replay,   {Key::Digit2, Key::Numpad2}},
+        {Action::JumpTo30,     Context::Replay,   {Key::Digit3, Key::Numpad3}},
+        {Action::JumpTo40,     Context::Replay,   {Key::Digit4, Key::Numpad4}},
+        {Action::JumpTo50,     Context::Replay,   {Key::Digit5, Key::Numpad5}},
+        {Action::JumpTo60,     Context::Replay,   {Key::Digit6, Key::Numpad6}},
+        {Action::JumpTo70,     Context::Replay,   {Key::Digit7, Key::Numpad7}},
+        {Action::JumpTo80,     Context::Replay,   {Key::Digit8, Key::Numpad8}},
+        {Action::JumpTo90,     Context::Replay,   {Key::Digit9, Key::Numpad9}},
     },
     .gameKeys = {
         {kVkEscape, {Key::Escape, Key::None}},          {kVkReturn, {Key::Enter, Key::NumpadEnter}},
@@ -47,6 +73,7 @@ constexpr Bindings kDefaultBindings = {
         {kVkW, Action::Count},             // D-pad down: lock range down
         {kVkSpace, Action::Count},         // left trigger: missile
         {kVkRightControl, Action::Count},  // right trigger: gun
+        {0, Action::Rewind},               // D-pad left, held
     },
 };
 // clang-format on
@@ -65,6 +92,7 @@ static_assert(DefaultsInOrder(), "the default bindings follow Action and kGameKe
 
 struct InputState {
     bool keyDown[kKeyCount];               // the keyboard, by place
+    bool keyIgnored[kKeyCount];            // held when a jump said so: up until released
     bool padHeld[kMostPads][kPadButtons];  // each pad's buttons
     bool gameKeyWasDown[kVirtualKeys];     // the combined state when last noted
     bool pendingPress[kVirtualKeys];       // a toggle's press not yet reported
@@ -82,6 +110,9 @@ struct InputState {
     bool quitRequested;
     bool stopRequested;
     MenuChoice menuChoice;
+    Action requests[kMostRequests];  // a ring: asked for, not yet taken
+    int firstRequest;
+    int requestCount;
 };
 
 InputState state = {};
@@ -110,6 +141,8 @@ bool CountsOn(Context context, Screen screen) {
             return screen == Screen::Flight;
         case Context::Summary:
             return screen == Screen::Summary;
+        case Context::Replay:
+            return screen == Screen::Replay;
         default:
             return true;
     }
@@ -125,7 +158,8 @@ Action ActionOf(Key key, Screen screen) {
 
 bool KeyboardHolds(int virtualKey) {
     for (int number = 1; number < kKeyCount; ++number) {
-        if (state.keyDown[number] && VirtualKeyOf(static_cast<Key>(number)) == virtualKey) {
+        if (state.keyDown[number] && !state.keyIgnored[number] &&
+            VirtualKeyOf(static_cast<Key>(number)) == virtualKey) {
             return true;
         }
     }
@@ -166,9 +200,18 @@ bool BufferedKey(Key key) {
 // the game, and never enter the keyboard buffer.
 bool IsFrontEndKey(Key key) {
     for (const ActionBinding& binding : bindings.actions) {
-        if (binding.context != Context::Summary && Binds(binding.keys, key)) return true;
+        const bool program =
+            binding.context == Context::Flight || binding.context == Context::Anywhere;
+        if (program && Binds(binding.keys, key)) return true;
     }
     return false;
+}
+
+// For the front end to take between frames.
+void Request(Action action) {
+    if (state.requestCount == kMostRequests) return;
+    state.requests[(state.firstRequest + state.requestCount) % kMostRequests] = action;
+    ++state.requestCount;
 }
 
 // The summary has its own keys and the end screens none: a pause there would only
@@ -247,6 +290,7 @@ void Act(Action action) {
             ToggleScreen(Screen::Settings);
             break;
         default:
+            Request(action);
             break;
     }
 }
@@ -296,6 +340,7 @@ void KeyUp(Key key) {
     const int number = static_cast<int>(key);
     if (number <= 0 || number >= kKeyCount) return;
     state.keyDown[number] = false;
+    state.keyIgnored[number] = false;
     NoteGameKey(VirtualKeyOf(key));
 }
 
@@ -393,6 +438,7 @@ void StartGame() {
     state.keyBufferCount = 0;
     state.menuChoice = MenuChoice::None;
     state.stopRequested = false;
+    ClearRequests();
     CentreStick(state.stick);
     state.paused = false;
     state.screen = Screen::Flight;
@@ -445,6 +491,36 @@ bool TakeStopRequest() {
     return requested;
 }
 
+Action TakeRequest() {
+    if (state.requestCount == 0) return Action::Count;
+    const Action action = state.requests[state.firstRequest];
+    state.firstRequest = (state.firstRequest + 1) % kMostRequests;
+    --state.requestCount;
+    return action;
+}
+
+void ClearRequests() {
+    state.firstRequest = 0;
+    state.requestCount = 0;
+}
+
+bool ActionHeld(Action action) {
+    const int index = static_cast<int>(action);
+    if (index < 0 || index >= kActionCount) return false;
+    const ActionBinding& binding = bindings.actions[index];
+    for (Key key : binding.keys) {
+        const int number = static_cast<int>(key);
+        if (key != Key::None && number < kKeyCount && state.keyDown[number]) return true;
+    }
+    for (int button = 0; button < kPadButtons; ++button) {
+        if (bindings.pad[button].action != action) continue;
+        for (const auto& pad : state.padHeld) {
+            if (pad[button]) return true;
+        }
+    }
+    return false;
+}
+
 bool WantsPointerCaptured(bool focused) {
     return !CurrentSettings().classicMouse && focused && !state.paused &&
            state.screen == Screen::Flight && !state.quitRequested;
@@ -468,6 +544,44 @@ const Bindings& CurrentBindings() {
 
 void SetBindings(const Bindings& chosen) {
     bindings = chosen;
+}
+
+// ---- After a jump in time ----------------------------------------------------
+
+void PutStick(int32_t x, int32_t y) {
+    state.stick.x = x;
+    state.stick.y = y;
+    MoveStick(state.stick, 0, 0);
+}
+
+void IgnoreHeldKeys() {
+    for (int number = 1; number < kKeyCount; ++number)
+        state.keyIgnored[number] = state.keyDown[number];
+    for (int virtualKey = 1; virtualKey < kVirtualKeys; ++virtualKey) {
+        state.pendingPress[virtualKey] = false;
+        state.gameKeyWasDown[virtualKey] = HeldNow(virtualKey);
+    }
+}
+
+void SaveOnePress(uint16_t& pending, uint16_t& noted) {
+    pending = noted = 0;
+    for (int i = 0; i < kGameKeyCount; ++i) {
+        const int virtualKey = kGameKeys[i].virtualKey;
+        if (state.pendingPress[virtualKey]) pending = static_cast<uint16_t>(pending | (1u << i));
+        if (state.gameKeyWasDown[virtualKey]) noted = static_cast<uint16_t>(noted | (1u << i));
+    }
+}
+
+void RestoreOnePress(uint16_t pending, uint16_t noted) {
+    for (int i = 0; i < kGameKeyCount; ++i) {
+        const int virtualKey = kGameKeys[i].virtualKey;
+        state.pendingPress[virtualKey] = (pending & (1u << i)) != 0;
+        state.gameKeyWasDown[virtualKey] = (noted & (1u << i)) != 0 && HeldNow(virtualKey);
+    }
+}
+
+void SetKeyBufferCount(int count) {
+    state.keyBufferCount = count < 0 ? 0 : count > kKeyBufferSize ? kKeyBufferSize : count;
 }
 
 // ---- What the game reads -----------------------------------------------------

@@ -12,8 +12,9 @@
 //   moves with the mouse's motion (unless the classic mouse is asked for);
 // - the front end's keys, which never reach the game or its keyboard buffer:
 //   P or Pause pauses, R recentres the stick, M mutes, F11 and F12 go to the
-//   backend, F1 shows the help and O the settings; on the summary Enter, R and
-//   Escape choose;
+//   backend, F1 shows the help and O the settings, Backspace held rewinds, F5 and
+//   F9 save and load the flight; on the summary Enter, R and Escape choose; the
+//   demo player has keys of its own;
 // - the front end's own screens (help, settings): while one is up the game stands
 //   paused and the keys go to the screen's responder, ahead of everything else.
 #pragma once
@@ -26,8 +27,9 @@
 
 namespace input {
 
-// What is on the screen decides what the keys do there.
-enum class Screen { Flight, EndScreen, Summary, Help, Settings };
+// What is on the screen decides what the keys do there. Replay: a demo being
+// shown by the demo player, whose keys steer the player, not the game.
+enum class Screen { Flight, EndScreen, Summary, Help, Settings, Replay };
 
 // ---- Events: what the backends report ----------------------------------------
 
@@ -72,12 +74,35 @@ bool QuitRequested();
 MenuChoice TakeMenuChoice();
 // Whether Escape went down since the last call: a demo being shown stops.
 bool TakeStopRequest();
+// The next action the front end is asked for between frames (saving, loading,
+// rewinding, the demo player's), in the order asked, or Action::Count. Actions
+// that act at once (pause, mute ...) never come here.
+Action TakeRequest();
+// Drops every request not yet taken.
+void ClearRequests();
+// Whether a key bound to the action (or the pad's button for it) is held now.
+bool ActionHeld(Action action);
 // Whether the captured mouse should be the stick now: the game flying, not
 // paused, with the keyboard focus, and no classic mouse.
 bool WantsPointerCaptured(bool focused);
 // Whether the front end or the game uses this key on the current screen, so that
 // a backend keeps the key from the host (the browser's page) while a game runs.
 bool UsesKey(Key key);
+
+// ---- After a jump in time ------------------------------------------------------
+
+// The stick put at a place (where the game last read the mouse), inside its reach.
+void PutStick(int32_t x, int32_t y);
+// Keys held now count as up until released, and no press made so far reaches the
+// game: the player's keys were the demo player's until now.
+void IgnoreHeldKeys();
+// The one-press state of the fourteen game keys, bit i for kGameKeys[i]: presses
+// not yet reported, and keys down when last noted.
+void SaveOnePress(uint16_t& pending, uint16_t& noted);
+// Puts saved presses back for the next frame; a key counts as noted down only if
+// it is held now, so no later press of the player's is lost.
+void RestoreOnePress(uint16_t pending, uint16_t noted);
+void SetKeyBufferCount(int count);
 
 // ---- What the game reads -----------------------------------------------------
 

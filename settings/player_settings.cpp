@@ -46,6 +46,31 @@ constexpr ActionNames kActionNames[] = {
     {Action::Quit, {"quit", "Summary: quit", "Sumar: iesire"}},
     {Action::Help, {"help", "Help", "Ajutor"}},
     {Action::Settings, {"settings", "Settings", "Setari"}},
+    {Action::Rewind, {"rewind", "Rewind (held)", "Inapoi in timp"}},
+    {Action::QuickSave, {"quick_save", "Save the flight", "Salveaza zborul"}},
+    {Action::QuickLoad, {"quick_load", "Load the flight", "Incarca zborul"}},
+    {Action::PlayerPause, {"player_pause", "Player: pause", "Demo: pauza"}},
+    {Action::PlayerBack, {"player_back", "Player: 5 s back", "Demo: 5 s inapoi"}},
+    {Action::PlayerAhead, {"player_ahead", "Player: 5 s ahead", "Demo: 5 s inainte"}},
+    {Action::StepBack, {"step_back", "Player: frame back", "Demo: cadru inapoi"}},
+    {Action::StepAhead, {"step_ahead", "Player: frame ahead", "Demo: cadru inainte"}},
+    {Action::Faster, {"faster", "Player: faster", "Demo: mai repede"}},
+    {Action::Slower, {"slower", "Player: slower", "Demo: mai incet"}},
+    {Action::FirstFrame, {"first_frame", "Player: first frame", "Demo: primul cadru"}},
+    {Action::LastFrame, {"last_frame", "Player: last frame", "Demo: ultimul cadru"}},
+    {Action::NextEvent, {"next_event", "Player: next event", "Demo: ev. urmator"}},
+    {Action::PreviousEvent, {"previous_event", "Player: prev. event", "Demo: ev. anterior"}},
+    {Action::TakeOver, {"take_over", "Player: take over", "Demo: preia zborul"}},
+    {Action::JumpTo0, {"jump_to_0", "Player: to 0%", "Demo: la 0%"}},
+    {Action::JumpTo10, {"jump_to_10", "Player: to 10%", "Demo: la 10%"}},
+    {Action::JumpTo20, {"jump_to_20", "Player: to 20%", "Demo: la 20%"}},
+    {Action::JumpTo30, {"jump_to_30", "Player: to 30%", "Demo: la 30%"}},
+    {Action::JumpTo40, {"jump_to_40", "Player: to 40%", "Demo: la 40%"}},
+    {Action::JumpTo50, {"jump_to_50", "Player: to 50%", "Demo: la 50%"}},
+    {Action::JumpTo60, {"jump_to_60", "Player: to 60%", "Demo: la 60%"}},
+    {Action::JumpTo70, {"jump_to_70", "Player: to 70%", "Demo: la 70%"}},
+    {Action::JumpTo80, {"jump_to_80", "Player: to 80%", "Demo: la 80%"}},
+    {Action::JumpTo90, {"jump_to_90", "Player: to 90%", "Demo: la 90%"}},
 };
 
 constexpr bool EveryActionNamedOnce() {
@@ -73,6 +98,7 @@ constexpr std::string_view kPadButtonNames[input::kPadButtonCount] = {
     "DpadDown",
     "LeftTrigger",
     "RightTrigger",
+    "DpadLeft",
 };
 
 const RowNames* NamesOf(int row) {

@@ -34,6 +34,8 @@ echo "== frame and raster benchmarks (headless)"
 
 echo "== the game's sine, cosine and arctangent, one call"
 "$build/bench/trig_bench"
+echo "== the time controls: seeking, keyframes, their memory, the timedemo with them"
+"$build/bench/timeline_bench" --benchmark_counters_tabular=true
 
 echo "== sound mix benchmark"
 "$build/bench/sound_bench"

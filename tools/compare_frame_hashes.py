@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Compares two outputs of frame_hashes (say native and WebAssembly) run by run, or
-demo by demo.
+"""Compares two outputs of frame_hashes (say native and WebAssembly) run by run, demo
+by demo, or state file by state file.
 
 For each run it prints how many frames were compared, how many differ in the page
 and in the numbers, and the first frame that differs; with --fields outputs, the
@@ -26,6 +26,13 @@ def read_runs(path):
                     runs.setdefault(words[1], []).append(("end", words[3], words[4], {}))
                 else:
                     runs.setdefault(words[1], []).append((words[2], words[3], words[4], {}))
+                continue
+            if words[0] == "state":  # state NAME HOW FRAME PAGE NUMBERS, or ... refused: WHY
+                key = f"{words[1]} {words[2]}"
+                if words[3] == "refused:":
+                    runs.setdefault(key, []).append(("refused", " ".join(words[4:]), "", {}))
+                else:
+                    runs.setdefault(key, []).append((words[3], words[4], words[5], {}))
                 continue
             run = int(words[0])
             if words[1] == "golden":

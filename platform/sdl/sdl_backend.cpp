@@ -411,6 +411,10 @@ void PumpAtMousePoll() {
     PumpEvents();
 }
 
+void PumpWhileSilent() {
+    PumpEvents();
+}
+
 void PumpAtKeyPoll() {
     PumpEvents();
 }

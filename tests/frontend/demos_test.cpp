@@ -19,6 +19,7 @@
 
 #include "demo/checkpoints.h"
 #include "frame/frame.h"
+#include "frontend/flight.h"
 #include "game/game.h"
 #include "loop/game_loop.h"
 #include "platform/headless/headless.h"
@@ -95,7 +96,8 @@ protected:
         fs::remove(path);
         ResetHeadless();
         headless::SetSeed(31337);
-        PilotedRecording<decltype(&Script)> recording{{&writer, path, false}, &Script};
+        PilotedFlight<decltype(&Script)> recording{
+            {.timeline = ProgramTimeline({}), .writer = &writer, .recordPath = path}, &Script};
         const GameRun run = RunGameLoop(game, recording);
         frames = run.frames;
         finished = recording.finished;

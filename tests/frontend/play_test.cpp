@@ -98,8 +98,7 @@ TEST_F(PlayTest, SummaryIsAnOverlayAndLeavesTheLastPictureAlone) {
     static uint8_t before[kScreenWidth * kScreenHeight];
     std::memcpy(before, ShownPage(), sizeof(before));
     static Overlay summary;
-    BuildSummaryOverlay(summary, RecordFlight(game, SeedInUse(), run.frames, run.godModeUsed),
-                        true);
+    BuildSummaryOverlay(summary, RecordFlight(game, SeedInUse(), run.frames), true);
     ShowOverlay(&summary);
     EXPECT_EQ(headless::ShownOverlay(), &summary);
     EXPECT_TRUE(summary.dimPicture);

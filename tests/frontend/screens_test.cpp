@@ -113,8 +113,7 @@ TEST_F(SettingsScreen, OptionsChangeAtOnceAndBackToDefaultsUndoesThem) {
     Again();
     headless::PressKeyAtNextWaits(Key::O);
     headless::PressKeyAtNextWaits(Key::PageDown);
-    headless::PressKeyAtNextWaits(Key::PageDown);
-    headless::PressKeyAtNextWaits(Key::PageDown);  // the last row: back to defaults
+    headless::PressKeyAtNextWaits(Key::End);  // the last row: back to defaults
     OnTheSummary({Key::Enter, Key::Escape});
     EXPECT_EQ(StoredSettings().session.language, Language::English) << "read back from the file";
     EXPECT_EQ(PlayGames(options), 0);

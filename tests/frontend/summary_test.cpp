@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "demo/demo_format.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,7 +23,7 @@ TEST(Summary, TheEndingIsTheOneTheGameRecorded) {
         GameState game;
         game.ending = c.ending;
         game.altitude = 1;  // a crash's altitude, whatever the ending: it decides nothing
-        const FlightRecord record = RecordFlight(game, 1, 2, false);
+        const FlightRecord record = RecordFlight(game, 1, 2);
         EXPECT_EQ(record.ending, c.ending);
         static Overlay overlay, expected;
         BuildSummaryOverlay(overlay, record, true);
@@ -44,7 +45,7 @@ TEST(Summary, RecordScoresAsTheStatusLineWithoutTouchingTheGame) {
     game.gunShots = 20;
     game.missileShots = 2;
     game.score = -5;
-    const FlightRecord record = RecordFlight(game, 1234, 2405, false);
+    const FlightRecord record = RecordFlight(game, 1234, 2405);
     EXPECT_EQ(record.enemiesDestroyed, 3);
     EXPECT_EQ(record.score, 96);  // 3 / (5 * 2 + 20 + 1) * 1000, truncated
     EXPECT_EQ(record.seed, 1234u);
@@ -63,8 +64,7 @@ TEST(Summary, OverlayDimsThePictureAndWritesItsLinesInTheBox) {
                          .frames = 600,
                          .ending = GameEnding::AllDestroyed,
                          .score = 250,
-                         .enemiesDestroyed = 10,
-                         .godModeUsed = false},
+                         .enemiesDestroyed = 10},
                         true);
     EXPECT_TRUE(overlay.dimPicture);
     EXPECT_EQ(overlay.pixels[0], kSeeThrough) << "the picture shows round the box";
@@ -83,25 +83,30 @@ TEST(Summary, OverlayDimsThePictureAndWritesItsLinesInTheBox) {
     EXPECT_GT(green, 150);  // the three keys
 }
 
-// A game in which god mode was ever on says so under its ending, in red.
-TEST(Summary, AGodModeGameIsMarked) {
-    static Overlay overlay;
-    for (bool used : {false, true}) {
-        SCOPED_TRACE(used);
-        BuildSummaryOverlay(overlay,
-                            {.seed = 1,
-                             .frames = 20,
-                             .ending = GameEnding::Left,
-                             .score = 0,
-                             .enemiesDestroyed = 0,
-                             .godModeUsed = used},
-                            true);
+// What helped the flight is said under its ending, in red: god mode alone in
+// words, the others by name; a flight flown alone has no such line.
+TEST(Summary, TheAssistsAreMarkedUnderTheEnding) {
+    char line[64];
+    DescribeAssists(kAssistGodMode | kAssistRewound, line, sizeof(line));
+    EXPECT_STREQ(line, "GOD MODE+DERULAT");
+    DescribeAssists(kAssistLoadedState | kAssistTakenOver, line, sizeof(line));
+    EXPECT_STREQ(line, "SALVARE+PRELUAT");
+    DescribeAssists(kAssistsKnown, line, sizeof(line));
+    EXPECT_LE(std::strlen(line) * 8, 272u) << "it fits the box: " << line;
+    for (uint8_t assists :
+         {uint8_t{0}, uint8_t{kAssistGodMode}, uint8_t{kAssistRewound}, uint8_t{kAssistsKnown}}) {
+        SCOPED_TRACE(int{assists});
+        static Overlay overlay;
+        FlightRecord record = {
+            .seed = 1, .frames = 20, .ending = GameEnding::Left, .score = 0, .enemiesDestroyed = 0};
+        record.assists = assists;
+        BuildSummaryOverlay(overlay, record, true);
         int red = 0;
         for (int y = 54; y <= 62; ++y) {
             for (int x = 24; x <= 295; ++x)
                 red += overlay.pixels[y * kScreenWidth + x] == LightRed;
         }
-        EXPECT_EQ(red > 40, used);
+        EXPECT_EQ(red > 40, assists != 0);
     }
 }
 

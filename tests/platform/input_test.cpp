@@ -155,11 +155,13 @@ struct BufferCase {
 
 TEST(InputKeys, TheFrontEndsKeysStayOutOfTheKeyboardBuffer) {
     const BufferCase cases[] = {
-        {Key::A, true},      {Key::Digit5, true},    {Key::Space, true},      {Key::Escape, true},
-        {Key::Enter, true},  {Key::ArrowLeft, true}, {Key::Numpad3, true},    {Key::P, false},
-        {Key::Pause, false}, {Key::R, false},        {Key::M, false},         {Key::F11, false},
-        {Key::F12, false},   {Key::Tab, false},      {Key::ShiftLeft, false}, {Key::F1, false},
-        {Key::O, false},
+        {Key::A, true},       {Key::Digit5, true},     {Key::Space, true},
+        {Key::Escape, true},  {Key::Enter, true},      {Key::ArrowLeft, true},
+        {Key::Numpad3, true}, {Key::P, false},         {Key::Pause, false},
+        {Key::R, false},      {Key::M, false},         {Key::F11, false},
+        {Key::F12, false},    {Key::Tab, false},       {Key::ShiftLeft, false},
+        {Key::F1, false},     {Key::O, false},         {Key::F5, false},
+        {Key::F9, false},     {Key::Backspace, false},
     };
     for (const BufferCase& c : cases) {
         SCOPED_TRACE(KeyName(c.key));
@@ -445,6 +447,56 @@ TEST(InputKeys, WhatABackendKeepsFromItsHost) {
     input::SetScreen(input::Screen::Summary);
     EXPECT_TRUE(input::UsesKey(Key::Enter));
     EXPECT_FALSE(input::UsesKey(Key::Space));
+}
+
+// The time controls and the demo player's keys come to the front end as requests,
+// in the order pressed; the player's keys steer the player only while a demo is
+// shown, and are the game's in flight.
+TEST(InputRequests, TimeAndPlayerKeysAreRequestsOnTheirScreensOnly) {
+    StartFlight();
+    for (Key key : {Key::F5, Key::ArrowRight, Key::F9, Key::Backspace})
+        input::KeyDown(key, false);
+    EXPECT_EQ(input::TakeRequest(), input::Action::QuickSave);
+    EXPECT_EQ(input::TakeRequest(), input::Action::QuickLoad);
+    EXPECT_EQ(input::TakeRequest(), input::Action::Rewind);
+    EXPECT_EQ(input::TakeRequest(), input::Action::Count);
+    EXPECT_TRUE(input::ActionHeld(input::Action::Rewind));
+    EXPECT_TRUE(input::GameKeyDown(kVkRight)) << "Right steers in flight";
+    input::KeyUp(Key::Backspace);
+    EXPECT_FALSE(input::ActionHeld(input::Action::Rewind));
+    input::PadButtonChanged(0, input::PadButton::DpadLeft, true);
+    EXPECT_EQ(input::TakeRequest(), input::Action::Rewind);
+    EXPECT_TRUE(input::ActionHeld(input::Action::Rewind)) << "the pad's button rewinds too";
+
+    input::SetScreen(input::Screen::Replay);
+    for (Key key : {Key::Space, Key::Period, Key::Digit7, Key::T, Key::F5})
+        input::KeyDown(key, false);
+    EXPECT_EQ(input::TakeRequest(), input::Action::PlayerPause);
+    EXPECT_EQ(input::TakeRequest(), input::Action::StepAhead);
+    EXPECT_EQ(input::TakeRequest(), input::Action::JumpTo70);
+    EXPECT_EQ(input::TakeRequest(), input::Action::TakeOver);
+    EXPECT_EQ(input::TakeRequest(), input::Action::Count) << "F5 saves in flight only";
+    EXPECT_FALSE(input::Paused()) << "the player's pause is its own";
+    EXPECT_TRUE(input::UsesKey(Key::ArrowLeft));
+}
+
+// Taking over a demo: the keys held were the player's controls; each counts as up
+// until let go, and no press from before reaches the game.
+TEST(InputRequests, KeysHeldAtATakeOverCountAsUpUntilLetGo) {
+    StartFlight();
+    input::SetScreen(input::Screen::Replay);
+    input::KeyDown(Key::A, false);
+    input::KeyDown(Key::H, false);
+    input::KeyUp(Key::H);
+    input::SetScreen(input::Screen::Flight);
+    input::IgnoreHeldKeys();
+    EXPECT_FALSE(input::GameKeyDown(kVkA));
+    EXPECT_FALSE(input::GameKeyDown(kVkH)) << "the press of H before the take-over";
+    input::KeyDown(Key::A, true);
+    EXPECT_FALSE(input::GameKeyDown(kVkA)) << "held on, repeating";
+    input::KeyUp(Key::A);
+    input::KeyDown(Key::A, false);
+    EXPECT_TRUE(input::GameKeyDown(kVkA)) << "pressed anew";
 }
 
 TEST(InputBindings, AKeyDoesWhatItIsBoundTo) {

@@ -12,7 +12,7 @@ centre of every screen pixel in the window, so it works at any window size.
 
 Checks: horizon, status, compass, godmode, cockpit, nocockpit, chart, map,
 view, melt, bars, paused, summary, pagesummary, tilt, houses, help, settings,
-shotmessage. Exit status: 0 all passed, 1 a check failed, 3 no check
+shotmessage, playerbar. Exit status: 0 all passed, 1 a check failed, 3 no check
 failed but one could not be made because something covered what it looks at.
 """
 import re
@@ -477,6 +477,19 @@ class Checks:
         self.say(f"houses: {len(marks)} magenta pixels: {' '.join(marks)}", always=True)
         return PASSED if marks else FAILED
 
+    def playerbar(self):
+        # The demo player's bar over the bottom rows: "F" and the frame in white,
+        # centred on column 160 of row 195.
+        for digits in range(1, 8):
+            cells = text_cells("F " + "0" * digits, 160, 195)
+            text = "".join(read_cell(self.p, self.font, x, y, WHITE, "F 0123456789")
+                           for _, x, y in cells)
+            if text.startswith("F ") and text[2:].isdigit():
+                self.say(f"bar: frame {int(text[2:])}", always=True)
+                return PASSED
+        self.say("bar: no frame number on the demo player's bar", always=True)
+        return FAILED
+
     def bars(self):
         p = self.p
         outside = [(x, y) for y in range(0, p.height, 2) for x in range(0, p.width, 2)
@@ -492,7 +505,7 @@ class Checks:
 
 CHECK_NAMES = ("horizon", "status", "compass", "godmode", "cockpit", "nocockpit", "chart", "map",
                "view", "melt", "bars", "paused", "summary", "pagesummary", "tilt", "houses", "help",
-               "settings", "shotmessage")
+               "settings", "shotmessage", "playerbar")
 
 
 def main(argv):

@@ -11,7 +11,8 @@
 #  3. the classic mouse in resized windows, then closing the window;
 #  4. --seed 7 twice gives the same world, --seed 8 another;
 #  5. a flight recorded with --record plays back with --play through every
-#     checkpoint, showing the very pictures it was recorded with;
+#     checkpoint, showing the very pictures it was recorded with (above the
+#     demo player's bar);
 #  6. sound through SDL's disk audio driver: the gun is louder than the rotor
 #     alone, --mute is silent until M;
 #  7. closing the window: during --record the demo is finished as a flight left
@@ -23,6 +24,10 @@
 #     file on disk changing; F1 showing the help and pausing; F12 following a
 #     user-dirs file and saying where it saved; a window resized in the game
 #     being the next start's size.
+# 10. time controls: Backspace held for 2 s shows pictures flown seconds before;
+#     paused, F5 saves and, after flying on, F9 shows the saved picture again;
+#     the demo player's Right and Left move 100 frames, End shows the last
+#     frame, N and B go from event to event.
 # HOME and XDG_CONFIG_HOME point at a folder of the test's own throughout.
 #
 # Usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER
@@ -450,12 +455,14 @@ hold h 100
 expect record_map 2 map
 # The window's pixels, read straight from the server several times a frame; the
 # map changes little from frame to frame, so these pictures recur in the playback.
+# Above the demo player's bar only: its bottom 28 rows of 400.
 window_shots() {
     local folder=$1 seconds=$2 end
     mkdir -p "$folder"
     end=$(($(date +%s%N) + seconds * 1000000000))
     while (($(date +%s%N) < end)) && game_running; do
-        xwd -id "$window" -silent 2>/dev/null | md5sum | cut -c1-32 >>"$folder/sums" || true
+        xwd -id "$window" -silent 2>/dev/null | "$python" "$root/tests/platform/xwd_top.py" 372 \
+            >>"$folder/sums" || true
         sleep 0.01
     done
 }
@@ -701,6 +708,117 @@ wait "$game_pid" 2>/dev/null || true
 game_pid=""
 rm -f "$settings_file"
 echo "the next start's window is 800x500"
+
+# --- 10. Time controls ------------------------------------------------------
+echo "== time controls"
+# window_shots_timed FOLDER SECONDS: the window's pixels, as above, each with the
+# milliseconds it was taken at.
+window_shots_timed() {
+    local folder=$1 seconds=$2 end
+    mkdir -p "$folder"
+    end=$(($(date +%s%N) + seconds * 1000000000))
+    while (($(date +%s%N) < end)) && game_running; do
+        echo "$(($(date +%s%N) / 1000000)) $(xwd -id "$window" -silent 2>/dev/null | md5sum | cut -c1-32)" \
+            >>"$folder/sums" || true
+        sleep 0.01
+    done
+}
+start_game time --seed "$calm_seed" --save "$work/quick.state"
+hold Return 120
+expect time_god_mode 3 godmode
+echo "-- Backspace held for 2 s shows the pictures of seconds before"
+# A steady turn: every frame's picture differs from the one before.
+xdotool mousemove_relative -- 40 0
+sleep 0.5
+window_shots_timed "$work/flown" 4
+rewind_started=$(($(date +%s%N) / 1000000))
+window_shots_timed "$work/rewound" 2 &
+shots_pid=$!
+hold BackSpace 2000
+wait "$shots_pid"
+# The earliest moment of the flight whose picture the rewind showed again.
+earliest=$(awk 'NR == FNR { when[$2] = when[$2] ? when[$2] : $1; next }
+                ($2 in when) && (!best || when[$2] < best) { best = when[$2] }
+                END { printf "%.0f\n", best }' "$work/flown/sums" "$work/rewound/sums")
+((earliest > 0)) || fail "rewind: no picture of the flight showed again"
+echo "the rewind showed a picture flown $((rewind_started - earliest)) ms before it started"
+((rewind_started - earliest >= 1500)) || fail "rewind: it went back less than 1.5 s in 2 s"
+
+echo "-- paused, F5 saves; F9 shows the saved picture again"
+sleep 1
+hold p 100
+expect time_saved 2 paused
+hold F5 100
+for _ in $(seq 1 20); do
+    [[ -s $work/quick.state ]] && break
+    sleep 0.1
+done
+[[ -s $work/quick.state ]] || fail "F5: no state written to $work/quick.state"
+hold p 100
+sleep 2
+hold p 100
+expect time_later 2 paused
+cmp -s "$artifacts/time_saved.png" "$artifacts/time_later.png" &&
+    fail "F5: the flight did not fly on after the save"
+hold F9 100
+sleep 0.5
+expect time_loaded 2 paused
+cmp -s "$artifacts/time_saved.png" "$artifacts/time_loaded.png" ||
+    fail "F9: the picture is not the saved one (see time_saved.png, time_loaded.png)"
+echo "F9 while paused showed the picture saved with F5"
+hold p 100
+hold Escape 200
+expect time_summary 20 summary
+hold Escape 100
+wait_for_exit time 10
+[[ $status -eq 0 ]] || fail "time: exit status $status"
+
+echo "-- the demo player"
+# bar_frame NAME: the frame the player's bar shows now.
+bar_frame() {
+    local frame=""
+    for _ in $(seq 1 10); do
+        capture || fail "$1: no screenshot"
+        frame=$(examine "$1" playerbar | sed -n 's/^bar: frame \([0-9]*\)$/\1/p') || true
+        [[ -n $frame ]] && break
+        sleep 0.1
+    done
+    [[ -n $frame ]] || fail "$1: the bar shows no frame"
+    echo "$frame"
+}
+# press_and_read KEY NAME: presses KEY (paused) and reads the frame shown after it.
+press_and_read() {
+    hold "$1" 60
+    sleep 0.4
+    bar_frame "$2"
+}
+xvfb_session_aim
+"$rotorfire" --play "$root/tests/demos/tour.demo" >"$artifacts/player.stdout" \
+    2>"$artifacts/player.stderr" &
+game_pid=$!
+window=$(xvfb_session_window) || fail "player: no window"
+xvfb_session_geometry "$window" || fail "player: the window vanished"
+xdotool windowfocus --sync "$window"
+sleep 1
+hold p 100
+sleep 0.5  # the background scan finishes while paused
+at=$(bar_frame player_paused)
+right=$(press_and_read Right player_right)
+left=$(press_and_read Left player_left)
+echo "paused at frame $at; Right: $right; Left: $left"
+((right == at + 100 && left == at)) || fail "player: Right and Left did not move 100 frames"
+last=$(press_and_read End player_end)
+((last == 2000)) || fail "player: End shows frame $last, not the last, 2000"
+first=$(press_and_read Home player_home)
+next=$(press_and_read n player_next)
+after=$(press_and_read n player_after)
+back=$(press_and_read b player_back)
+echo "End: $last; Home: $first; N: $next, N: $after; B: $back"
+((first == 1 && next > first && after > next && back == next)) ||
+    fail "player: N and B did not go from event to event"
+hold Escape 100
+wait_for_exit player 10
+expect_silent_exit player
 
 # --- 8. No display: one line on standard error, status 1 ---------------------
 echo "== no display"
