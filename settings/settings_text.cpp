@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -202,6 +203,8 @@ void SettleSharedKeys(Reader& reader, input::Bindings& bindings, const KeysRead&
                     break;
                 }
             }
+            // The keys left close up, so the binding reads the same once written back.
+            if (keys[0] == Key::None) std::swap(keys[0], keys[1]);
         }
     }
 }
@@ -295,6 +298,8 @@ void ReadControls(Reader& reader, const toml::table& table, SessionSettings& s) 
             ReadBool(reader, node, setting, s.classicKeys);
         } else if (key == "classic_mouse") {
             ReadBool(reader, node, setting, s.classicMouse);
+        } else if (key == "rewind_seconds") {
+            ReadWhole(reader, node, setting, 0, kMostRewindSeconds, s.rewindSeconds);
         } else {
             reader.Unknown(node, setting);
         }
@@ -461,6 +466,7 @@ std::string WriteSettingsText(const PlayerSettings& settings, std::string_view o
     controls.insert_or_assign("invert_pitch", s.invertPitch);
     controls.insert_or_assign("classic_keys", s.classicKeys);
     controls.insert_or_assign("classic_mouse", s.classicMouse);
+    controls.insert_or_assign("rewind_seconds", int64_t{s.rewindSeconds});
 
     toml::table& keys = TableIn(root, "keys");
     for (int row = 0; row < kBindingRowCount; ++row)

@@ -166,7 +166,7 @@ TEST(SettingsText, LettersBeyondAsciiAreReadSafely) {
 TEST(SettingsText, UnknownSettingsAreWarningsAndKeptOnRewrite) {
     const std::string text =
         "colour = \"green\"\n[window]\nwidth = 800\nvsync = true\n"
-        "[keys]\nrewind = [\"Backspace\"]\n[server]\nport = 7000\n";
+        "[keys]\nwarp = [\"Backspace\"]\n[server]\nport = 7000\n";
     const Read read = ReadText(text);
     ASSERT_EQ(read.report.lines.size(), 4u);
     EXPECT_EQ(read.report.lines[0],
@@ -233,10 +233,11 @@ TEST(SettingsText, AKeyGivenTwiceStaysWithTheFirst) {
               std::string(kFile) + ":3: keys.cockpit: KeyC already does map; left out");
     const input::Bindings& b = read.settings.bindings;
     EXPECT_EQ(BindingKeys(b, Row("map"))[0], Key::C);
-    EXPECT_EQ(BindingKeys(b, Row("cockpit"))[0], Key::None);
-    EXPECT_EQ(BindingKeys(b, Row("cockpit"))[1], Key::V);
-    EXPECT_EQ(BindingKeys(b, Row("pause"))[0], Key::None) << "P went to the throttle";
-    EXPECT_EQ(BindingKeys(b, Row("pause"))[1], Key::Pause);
+    // The keys left close up, as the file would write them back.
+    EXPECT_EQ(BindingKeys(b, Row("cockpit"))[0], Key::V);
+    EXPECT_EQ(BindingKeys(b, Row("cockpit"))[1], Key::None);
+    EXPECT_EQ(BindingKeys(b, Row("pause"))[0], Key::Pause) << "P went to the throttle";
+    EXPECT_EQ(BindingKeys(b, Row("pause"))[1], Key::None);
     EXPECT_EQ(BindingKeys(b, Row("fly_same_world"))[0], Key::R)
         << "the summary's R meets no flight key";
 }

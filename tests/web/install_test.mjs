@@ -125,6 +125,7 @@ async function run() {
     await page.reload();
     await page.waitForSelector('#update', {state: 'visible', timeout: 20000});
     console.log('the page offers the new version');
+    await markPage(page);
     await page.click('#update-now');
     // The page reloads itself once the new build has taken over.
     let build;
@@ -134,7 +135,18 @@ async function run() {
       build = await page.evaluate(() => document.querySelector('meta[name=build]')?.content)
                   .catch(() => undefined);  // between two pages
     }
-    if (build !== 'next') fail('switching did not bring the new build');
+    if (build !== 'next') {
+      const seen = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const state = (worker) => worker ? worker.state : 'none';
+        return `page kept: ${window.stillHere === true}, update shown: ${
+            !document.getElementById('update').hidden}, controller: ${
+            navigator.serviceWorker.controller?.scriptURL}, active ${
+            state(registration?.active)}, waiting ${state(registration?.waiting)}, installing ${
+            state(registration?.installing)}, caches ${await caches.keys()}`;
+      }).catch((error) => `the page did not answer: ${error.message}`);
+      fail(`switching did not bring the new build (${seen})`);
+    }
     await waitFrames(page, 3);
     const caches = await page.evaluate(() => caches.keys());
     if (caches.length !== 1) fail(`the old build's cache stayed: ${caches}`);
