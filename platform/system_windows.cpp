@@ -1,13 +1,15 @@
 // The operating system's services on Windows (system.h): wide names for the system,
 // UTF-8 for the rest of the program.
 // <windows.h> first: the other Windows headers build on it.
+// clang-format off
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <knownfolders.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <sys/stat.h>
-#include <windows.h>
+// clang-format on
 
 #include <cerrno>
 #include <cstdlib>

@@ -47,20 +47,18 @@ endforeach()
 
 # ---- What the packages hold ----
 # At the top: the game, its DLLs, the player's README and the licences.
-install(TARGETS rotorfire RUNTIME_DEPENDENCY_SET rotorfire_dlls RUNTIME DESTINATION .)
-install(RUNTIME_DEPENDENCY_SET rotorfire_dlls DESTINATION .
-        DIRECTORIES ${ROTORFIRE_WINDOWS_PREFIX}/bin
-        # Windows' own DLLs are on every Windows; only the libraries' DLLs go along.
-        PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
-        POST_INCLUDE_REGEXES "^${ROTORFIRE_WINDOWS_PREFIX}/bin/"
-        POST_EXCLUDE_REGEXES ".*")
+install(TARGETS rotorfire RUNTIME DESTINATION .)
+# Windows' own DLLs are on every Windows; only the libraries' DLLs go along.
+install(CODE "set(OBJDUMP \"${CMAKE_OBJDUMP}\")
+              set(LIBRARIES \"${ROTORFIRE_WINDOWS_PREFIX}\")
+              set(EXECUTABLE \"\${CMAKE_INSTALL_PREFIX}/rotorfire.exe\")")
+install(SCRIPT ${windows_dir}/install_dlls.cmake)
 configure_file(${windows_dir}/README.txt ${windows_out}/README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_out}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${windows_out}/README.txt ${windows_out}/LICENSE.txt DESTINATION .)
-# The licence of every library in the package: the DLLs' (from their Debian sources)
-# and those linked into the exe (the C++ runtime, the MinGW-w64 runtime, winpthread).
-file(GLOB library_licences ${ROTORFIRE_WINDOWS_PREFIX}/licences/*.txt)
-install(FILES ${library_licences} DESTINATION licences)
+# The licence of every library in the package: the DLLs' go with them (above), and
+# those of the libraries linked into the exe (the C++ runtime, the MinGW-w64 runtime,
+# winpthread) here.
 install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION licences
         RENAME mingw-w64-runtime-and-winpthread.txt)
 install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licences
