@@ -75,8 +75,6 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Rotorfire)
 set(CPACK_PACKAGE_EXECUTABLES rotorfire Rotorfire)
 set(CPACK_RESOURCE_FILE_LICENSE ${windows_out}/LICENSE.txt)
 set(CPACK_STRIP_FILES ON)
-# The zip unpacks into a folder of its own.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # The installer: Debian's NSIS with its 64-bit stub, which installs into the 64-bit
 # Program Files and registers in the 64-bit registry; its default 32-bit stub would
 # need 32-bit Windows support that Wine on Debian does not have.
