@@ -139,7 +139,7 @@ echo "installed into Program Files, with a Start menu entry and listed; --versio
 wine "$programs/Uninstall.exe" /S >"$artifacts/uninstall.log" 2>&1 || fail "the silent uninstall: exit status $?"
 # The uninstaller runs a copy of itself from the temporary folder and returns at once.
 wineserver --wait
-[[ ! -e $programs ]] || fail "the uninstaller left $(ls -A "$programs" | tr '\n' ' ')"
+[[ ! -e $programs ]] || fail "the uninstaller left $(find "$programs" | tr '\n' ' ')"
 [[ ! -e $shortcut ]] || fail "the uninstaller left the Start menu entry"
 wine reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | grep -q "DisplayName.*Rotorfire" &&
     fail "still listed in the system's programs"

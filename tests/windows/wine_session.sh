@@ -47,8 +47,10 @@ wine_session_start() {
             mkdir "$user/$folder"
         fi
     done
-    export APPDATA="C:\\users\\$(basename "$user")\\AppData\\Roaming"
-    export LOCALAPPDATA="C:\\users\\$(basename "$user")\\AppData\\Local"
+    local name
+    name=$(basename "$user")
+    export APPDATA="C:\\users\\$name\\AppData\\Roaming"
+    export LOCALAPPDATA="C:\\users\\$name\\AppData\\Local"
     openbox --sm-disable >"$dir/openbox.log" 2>&1 &
     wine_session_openbox=$!
 }

@@ -173,7 +173,8 @@ grep -Eq "^rotorfire: demo saved: .*zbor\.demo \([0-9]+ frames\)$" "$artifacts/s
     fail "--record: no 'demo saved' line: $(cat "$artifacts/session.said")"
 grep -qx 'fullscreen = true' "$settings" || fail "F11 was not kept in $settings: $(cat "$settings")"
 grep -qx 'screenshot = \[ "F9" \]' "$settings" || fail "the binding was lost from $settings: $(cat "$settings")"
-ls "$(dirname "$settings")" | grep -qv '^settings.toml$' && fail "a temporary file was left beside the settings"
+[[ $(find "$(dirname "$settings")" -mindepth 1 | wc -l) -eq 1 ]] ||
+    fail "a temporary file was left beside the settings"
 echo "F9 saved $(basename "${pngs[0]}") in Pictures and said so, F12 saved nothing; the settings file kept F11"
 wine "$exe" --timedemo "$(wine_path "$flights/zbor.demo")" 2>&1 | no_cr >"$artifacts/recorded-windows.txt" ||
     fail "the flight recorded on Windows does not play there: $(cat "$artifacts/recorded-windows.txt")"
