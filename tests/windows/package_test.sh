@@ -5,8 +5,9 @@
 #     bundled (each DLL's and the runtimes linked into the exe);
 #  2. the exe and its DLLs import nothing but Windows' own DLLs (those of Wine's
 #     system32) and the zip's: no libstdc++, libgcc or winpthread DLL;
-#  3. the exe's resources (wrestool) hold its manifest (per-monitor DPI awareness,
-#     UTF-8), its icon and its version;
+#  3. the exe is a windowed program (no console window from Explorer), and its resources
+#     (wrestool) hold its manifest (per-monitor DPI awareness, UTF-8), its icon and its
+#     version;
 #  4. under Wine, the installer installs silently (/S) into Program Files with a Start
 #     menu entry and an entry in the system's programs; the installed game runs
 #     --version; the uninstaller (/S) removes all of it and keeps the player's
@@ -98,6 +99,8 @@ done
 echo "the zip: $(cd "$folder" && find . -type f | sort | tr '\n' ' ')"
 
 echo "== 3. resources"
+"$objdump" -p "$folder/rotorfire.exe" | grep -Eq '^Subsystem\s+0+2\s+\(Windows GUI\)' ||
+    fail "rotorfire.exe is not a windowed program: a console would open from Explorer"
 wrestool --extract --raw --type=24 "$folder/rotorfire.exe" >"$artifacts/manifest.xml" ||
     fail "wrestool reads no manifest"
 grep -q '<dpiAwareness[^>]*>PerMonitorV2</dpiAwareness>' "$artifacts/manifest.xml" ||
