@@ -4,12 +4,16 @@
 # rotorfire.wasm), `make lint` (formatting, shell scripts, include layering), `make bench`
 # (benchmarks and measurements), `make soak` (a million frames under the sanitizers),
 # `make fuzz` (the fuzzers, longer), `make corpus` (record the demo corpus again), `make
-# package` (the Debian package). The build trees are CMakePresets.json's.
+# package` (the Debian package), `make windows` (the Windows build in build-windows/,
+# cross-compiled, its libraries built once from Debian's sources by windows/libraries.sh)
+# and `make package-windows` (its zip and installer). The build trees are
+# CMakePresets.json's.
 BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 FUZZ_DIR := build-fuzz
 BENCH_DIR := build-bench
 WEB_DIR := build-web
+WINDOWS_DIR := build-windows
 # Emscripten's tools need Debian's Node modules whichever node runs them.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 JOBS := $(shell nproc 2>/dev/null || echo 2)
@@ -22,13 +26,13 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: run test check lint bench soak fuzz package deps build build-sanitize build-fuzz \
-        configure-release corpus web
+        configure-release corpus web windows package-windows
 
 run: build
 	./$(BUILD_DIR)/rotorfire
 
 # The fuzzer and the sanitizer build run first; the plain build's summary comes last.
-test: build build-sanitize build-fuzz web
+test: build build-sanitize build-fuzz web package-windows
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz 30
 	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz 30 $(DEMO_FUZZ_SEEDS)
 	tools/run-fuzz.sh $(FUZZ_DIR)/settings_fuzz 30 $(SETTINGS_FUZZ_SEEDS)
@@ -41,7 +45,7 @@ test: build build-sanitize build-fuzz web
 check: configure-release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ROTORFIRE_SOAK_FRAMES=10000 ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) \
-	    -LE 'window|web'
+	    -LE 'window|web|wine'
 
 lint: deps
 	tools/lint.sh
@@ -54,6 +58,16 @@ web: deps tests/web/node_modules
 
 tests/web/node_modules: tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund
+
+# The Windows build: rotorfire.exe and the tools its tests run under Wine.
+windows: deps
+	prefix=$$(windows/libraries.sh $(WINDOWS_DIR)/apt) && \
+	    cmake --preset windows -DROTORFIRE_WINDOWS_PREFIX="$$prefix" >/dev/null
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# Writes $(WINDOWS_DIR)/rotorfire-<version>-windows-x64.zip and -setup.exe.
+package-windows: windows
+	cmake --build $(WINDOWS_DIR) --target package
 
 build: deps configure-release
 	cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -2,18 +2,29 @@
 // exports a demo, or goes on from a saved state) until the player quits.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/numbers.h"
 #include "frontend/demos.h"
 #include "frontend/options.h"
 #include "frontend/play.h"
+#include "platform/system.h"
 #include "settings/settings_store.h"
 
 int main(int argc, char** argv) {
+    os::ConnectStandardStreams();
+    // Frames run on this thread: its x87 is set here, whatever the system started it with.
+    SetExtendedArithmetic();
     RequireExtendedArithmetic();
+    // UTF-8 on every system, so that a file name with any letters reaches the program whole.
+    const std::vector<std::string> arguments = os::Arguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    pointers.push_back(nullptr);
     Options options;
     std::string message;
-    switch (ParseOptions(argc, argv, options, message)) {
+    switch (ParseOptions(static_cast<int>(arguments.size()), pointers.data(), options, message)) {
         case ParseOutcome::ShowHelp:
         case ParseOutcome::ShowVersion:
             std::printf("%s\n", message.c_str());

@@ -1,8 +1,23 @@
 // The start-up check of the game's arithmetic (numbers.h).
 #include "base/numbers.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+void SetExtendedArithmetic() {
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64 && \
+    !defined(ROTORFIRE_SOFTWARE_X87)
+    // Control word bits 8-9: precision control (11 = 64 bits); bits 10-11: rounding (00 = nearest).
+    constexpr uint16_t kPrecisionAndRounding = 0x0F00;
+    constexpr uint16_t kSixtyFourBitsToNearest = 0x0300;
+    uint16_t control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    control = static_cast<uint16_t>((control & ~kPrecisionAndRounding) | kSixtyFourBitsToNearest);
+    asm volatile("fldcw %0" : : "m"(control));
+#endif
+}
 
 bool ExtendedArithmeticIsSet() {
     // A value the compiler cannot know, so that the sums below are computed at run time

@@ -48,6 +48,11 @@ inline Extended Arctangent(Extended value) {
     return ExtendedArctangent(value);
 }
 
+// Sets the x87 of the calling thread to a 64-bit significand and rounding to nearest,
+// leaving its exception masks. Start-up, on the thread that runs frames: Windows starts
+// 64-bit programs with a 53-bit significand, and a thread inherits nothing of it. Does
+// nothing where the reals are not the x87's.
+void SetExtendedArithmetic();
 // Whether the reals are computed as the game's routines assume: a 64-bit significand
 // (the x87's precision control) and rounding to nearest.
 bool ExtendedArithmeticIsSet();

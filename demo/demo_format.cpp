@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
-#include <filesystem>
+
+#include "platform/system.h"
 
 namespace {
 
@@ -53,8 +54,15 @@ constexpr size_t kMaxDemoFileBytes = size_t{64} << 20;
 
 // ---- Errors ----
 
-__attribute__((format(printf, 3, 4))) bool Fail(DemoError& error, DemoErrorKind kind,
-                                                const char* format, ...) {
+// MinGW-w64's printf (the Windows build's) is checked as GNU's, not as Windows' own.
+#if defined(__MINGW32__)
+#define DEMO_PRINTF_FORMAT gnu_printf
+#else
+#define DEMO_PRINTF_FORMAT printf
+#endif
+
+__attribute__((format(DEMO_PRINTF_FORMAT, 3, 4))) bool Fail(DemoError& error, DemoErrorKind kind,
+                                                            const char* format, ...) {
     error.kind = kind;
     va_list arguments;
     va_start(arguments, format);
@@ -555,19 +563,16 @@ bool WriterUsable(DemoWriter& writer) {
 
 // PATH may be replaced only with force; so may a PATH.part that a killed recording left.
 bool MayCreate(DemoWriter& writer, bool force) {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    const fs::file_status target = fs::status(writer.path, ignored);
-    if (fs::is_directory(target)) {
+    if (os::IsFolder(writer.path)) {
         return Fail(writer.error, DemoErrorKind::kCannotCreate, "%s is a folder",
                     writer.path.c_str());
     }
     if (force) return true;
-    if (fs::exists(target)) {
+    if (os::Exists(writer.path)) {
         return Fail(writer.error, DemoErrorKind::kPathExists,
                     "%s exists; refusing to overwrite it without force", writer.path.c_str());
     }
-    if (fs::exists(fs::symlink_status(writer.partPath, ignored))) {
+    if (os::Exists(writer.partPath)) {
         return Fail(writer.error, DemoErrorKind::kPathExists,
                     "%s exists (an unfinished recording?); refusing to overwrite it without force",
                     writer.partPath.c_str());
@@ -598,7 +603,7 @@ bool ReadDemo(const uint8_t* bytes, size_t size, Demo& out, DemoError& error) {
 bool ReadDemoFile(const std::string& path, Demo& out, DemoError& error) {
     out = Demo{};
     ClearError(error);
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = os::Open(path, "rb");
     if (file == nullptr) {
         return Fail(error, DemoErrorKind::kCannotRead, "cannot open the file (%s)",
                     SystemReason(errno).text);
@@ -637,7 +642,7 @@ bool OpenDemoWriter(DemoWriter& writer, const std::string& path, const DemoHeade
     if (!MayCreate(writer, force)) return false;
 
     // Without force, an exclusive create: a recorder starting at the same moment loses.
-    writer.file = std::fopen(writer.partPath.c_str(), force ? "wb" : "wbx");
+    writer.file = os::Open(writer.partPath, force ? "wb" : "wbx");
     if (writer.file == nullptr) {
         return Fail(writer.error, DemoErrorKind::kCannotCreate, "cannot create %s (%s)",
                     writer.partPath.c_str(), SystemReason(errno).text);
@@ -705,9 +710,10 @@ bool FinishDemoWriter(DemoWriter& writer, const DemoCheckpoint& finalCheckpoint,
     writer.file = nullptr;
     writer.failed = true;  // closed: nothing more may be appended
     if (std::fclose(file) != 0) return WriteFailed(writer, "close");
-    if (std::rename(writer.partPath.c_str(), writer.path.c_str()) != 0) {
+    std::string reason;
+    if (!os::Replace(writer.partPath, writer.path, reason)) {
         return Fail(writer.error, DemoErrorKind::kWriteFailed, "cannot rename %s to %s (%s)",
-                    writer.partPath.c_str(), writer.path.c_str(), SystemReason(errno).text);
+                    writer.partPath.c_str(), writer.path.c_str(), reason.c_str());
     }
     return true;
 }

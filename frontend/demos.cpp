@@ -1,7 +1,5 @@
 #include "frontend/demos.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -18,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/screenshot.h"
 #include "platform/session.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -32,15 +31,10 @@ uint64_t NowNanoseconds() {
         duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool Exists(const std::string& path) {
-    struct stat info = {};
-    return stat(path.c_str(), &info) == 0;
-}
-
 // A recording never replaces a file unless --force says so; checked before the
 // window opens (the writer checks again when it creates the file).
 bool MayRecord(const Options& options) {
-    if (options.force || options.recordPath.empty() || !Exists(options.recordPath)) return true;
+    if (options.force || options.recordPath.empty() || !os::Exists(options.recordPath)) return true;
     std::fprintf(stderr, "rotorfire: %s: already exists (--force replaces it)\n",
                  options.recordPath.c_str());
     return false;
@@ -316,7 +310,7 @@ void AddToGif(const uint8_t* page, bool /*endScreen*/, void* context) {
 bool MayWriteGif(const Options& options, const std::string& partPath) {
     if (options.force) return true;
     for (const std::string& path : {options.gifPath, partPath}) {
-        if (Exists(path)) {
+        if (os::Exists(path)) {
             std::fprintf(stderr, "rotorfire: %s: already exists (--force replaces it)\n",
                          path.c_str());
             return false;
@@ -338,7 +332,7 @@ int ExportDemoGif(const Options& options) {
     if (!OpenGif(gif, partPath, options.gifScale)) {
         std::fprintf(stderr, "rotorfire: %s: %s\n", partPath.c_str(), gif.error.c_str());
         CloseGif(gif);
-        std::remove(partPath.c_str());
+        os::Remove(partPath);
         return 2;
     }
     SessionSettings settings = SettingsFrom(options);
@@ -346,25 +340,26 @@ int ExportDemoGif(const Options& options) {
     ConfigureSession(settings);
     if (!OpenDisplayOrSay()) {
         CloseGif(gif);
-        std::remove(partPath.c_str());
+        os::Remove(partPath);
         return 1;
     }
     const DemoOutcome outcome = RunDemo(demo, false, AddToGif, &gif);
     CloseGraph();
     const bool closed = CloseGif(gif);
     if (ReportedOutOfStep(demo, outcome)) {
-        std::remove(partPath.c_str());
+        os::Remove(partPath);
         return 3;
     }
     if (!closed) {
         std::fprintf(stderr, "rotorfire: %s: %s\n", options.gifPath.c_str(), gif.error.c_str());
-        std::remove(partPath.c_str());
+        os::Remove(partPath);
         return 2;
     }
-    if (std::rename(partPath.c_str(), options.gifPath.c_str()) != 0) {
+    std::string error;
+    if (!os::Replace(partPath, options.gifPath, error)) {
         std::fprintf(stderr, "rotorfire: cannot rename %s to %s (%s)\n", partPath.c_str(),
-                     options.gifPath.c_str(), std::strerror(errno));
-        std::remove(partPath.c_str());
+                     options.gifPath.c_str(), error.c_str());
+        os::Remove(partPath);
         return 2;
     }
     return 0;

@@ -1,10 +1,9 @@
 #include "frontend/gif_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "platform/system.h"
 
 namespace {
 
@@ -97,6 +96,12 @@ void PutLoopExtension(GifWriter& gif) {
     }
 }
 
+// giflib writes through the program's own file, opened by its UTF-8 name.
+int WriteToFile(GifFileType* file, const GifByteType* bytes, int length) {
+    return static_cast<int>(
+        std::fwrite(bytes, 1, static_cast<size_t>(length), static_cast<FILE*>(file->UserData)));
+}
+
 }  // namespace
 
 bool OpenGif(GifWriter& gif, const std::string& path, int scale) {
@@ -105,16 +110,17 @@ bool OpenGif(GifWriter& gif, const std::string& path, int scale) {
     gif.framesWritten = 0;
     gif.failed = false;
     // Opened here rather than by giflib, which would make the file private to its owner.
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
+    gif.out = os::Open(path, "wb");
+    if (gif.out == nullptr) {
         gif.failed = true;
         gif.error = std::string("cannot create it: ") + std::strerror(errno);
         return false;
     }
     int error = 0;
-    gif.file = EGifOpenFileHandle(descriptor, &error);
+    gif.file = EGifOpen(gif.out, WriteToFile, &error);
     if (gif.file == nullptr) {
-        close(descriptor);
+        std::fclose(gif.out);
+        gif.out = nullptr;
         Fail(gif, "cannot create it", error);
         return false;
     }
@@ -152,5 +158,10 @@ bool CloseGif(GifWriter& gif) {
     int error = 0;
     if (EGifCloseFile(gif.file, &error) == GIF_ERROR) Fail(gif, "closing it", error);
     gif.file = nullptr;
+    if (std::fclose(gif.out) != 0 && !gif.failed) {
+        gif.failed = true;
+        gif.error = std::string("closing it: ") + std::strerror(errno);
+    }
+    gif.out = nullptr;
     return !gif.failed;
 }

@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/platform.h"
@@ -14,6 +15,7 @@ constexpr int kGifCentisecondsPerFrame = 5;  // 20 frames a second
 
 struct GifWriter {
     GifFileType* file;
+    FILE* out;                                      // what giflib writes to
     int scale;                                      // 1: 320x200, 2: 640x400
     uint8_t written[kScreenWidth * kScreenHeight];  // the picture so far
     uint8_t pending[kScreenWidth * kScreenHeight];  // the next frame, not yet written

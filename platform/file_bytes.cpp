@@ -1,11 +1,12 @@
 #include "platform/file_bytes.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+
+#include "platform/system.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string Reason(int number) {
 bool ReadFileBytes(const std::string& path, size_t mostBytes, std::vector<uint8_t>& bytes,
                    std::string& error) {
     bytes.clear();
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = os::Open(path, "rb");
     if (file == nullptr) {
         error = "cannot open the file (" + Reason(errno) + ")";
         return false;
@@ -49,36 +50,17 @@ bool ReadFileBytes(const std::string& path, size_t mostBytes, std::vector<uint8_
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          bool createFolders, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code failure;
-    const fs::path target(path);
-    if (createFolders && target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), failure);
-        if (failure) {
-            error = "cannot create " + target.parent_path().string() + " (" +
-                    Reason(failure.value()) + ")";
-            return false;
-        }
-    }
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot create " + temporary + " (" + Reason(errno) + ")";
+    const std::filesystem::path parent = os::PathOf(path).parent_path();
+    if (!createFolders && !parent.empty() && !os::IsFolder(os::Utf8Of(parent))) {
+        error = "cannot write " + path + " (" + Reason(ENOENT) + ")";
         return false;
     }
-    bool written =
-        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int writeError = written ? 0 : errno;
-    if (std::fflush(file) != 0 && written) written = false, writeError = errno;
-    if (written && ::fsync(::fileno(file)) != 0) written = false, writeError = errno;
-    if (std::fclose(file) != 0 && written) written = false, writeError = errno;
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        writeError = errno;
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        error = "cannot write " + path + " (" + Reason(writeError) + ")";
+    std::string reason;
+    if (!os::WriteAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            reason)) {
+        if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
+        error = "cannot write " + path + " (" + reason + ")";
         return false;
     }
     return true;

@@ -1,10 +1,10 @@
 // The quick slot as a file, for the window and the headless backend: the
-// saveFile setting, else $XDG_DATA_HOME/rotorfire/quick.state, else
-// ~/.local/share/rotorfire/quick.state, else quick.state in the working folder.
-#include <cstdlib>
-
+// saveFile setting, else quick.state in the folder of what the game keeps
+// ($XDG_DATA_HOME/rotorfire, else ~/.local/share/rotorfire; on Windows
+// %LOCALAPPDATA%\Rotorfire), else quick.state in the working folder.
 #include "platform/backend.h"
 #include "platform/file_bytes.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -12,13 +12,8 @@ constexpr size_t kMostSlotBytes = size_t{64} << 20;  // far above any state a fl
 
 std::string SlotPath() {
     if (!Settings().saveFile.empty()) return Settings().saveFile;
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') return std::string(data) + "/rotorfire/quick.state";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/share/rotorfire/quick.state";
-    }
-    return "quick.state";
+    const std::string folder = os::FolderOf(os::UserFolder::Data);
+    return folder.empty() ? "quick.state" : os::Join(folder, "quick.state");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/screenshot.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -12,20 +11,11 @@
 
 #include "platform/platform.h"
 #include "platform/session.h"
+#include "platform/system.h"
 
 namespace {
 
 constexpr int kScale = 2;  // the window's own size: 640x400
-
-bool IsFolder(const char* path) {
-    struct stat info = {};
-    return path != nullptr && path[0] != '\0' && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool Exists(const char* path) {
-    struct stat info = {};
-    return stat(path, &info) == 0;
-}
 
 struct PngFailure {
     std::jmp_buf jump;
@@ -82,7 +72,7 @@ bool WritePng(FILE* file, const uint8_t* page, PngFailure& failure) {
 
 bool WriteScreenshotPng(const char* path, const uint8_t* page, char* error, size_t errorSize) {
     // "x": never replace a file, even one that appeared since the name was chosen.
-    FILE* file = std::fopen(path, "wbx");
+    FILE* file = os::Open(path, "wbx");
     if (file == nullptr) {
         std::snprintf(error, errorSize, "%s", std::strerror(errno));
         return false;
@@ -92,85 +82,36 @@ bool WriteScreenshotPng(const char* path, const uint8_t* page, char* error, size
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
         std::snprintf(error, errorSize, "%s", written ? std::strerror(errno) : failure.message);
-        std::remove(path);
+        os::Remove(path);
         return false;
     }
     return true;
 }
 
-bool UserDirsPictures(const char* text, const char* home, char* folder, size_t size) {
-    constexpr char kName[] = "XDG_PICTURES_DIR=\"";
-    constexpr size_t kNameLength = sizeof(kName) - 1;
-    bool found = false;
-    for (const char* line = text; line != nullptr && *line != '\0';) {
-        const char* next = std::strchr(line, '\n');
-        const char* lineEnd = next != nullptr ? next : line + std::strlen(line);
-        while (line < lineEnd && (*line == ' ' || *line == '\t'))
-            ++line;
-        if (static_cast<size_t>(lineEnd - line) > kNameLength &&
-            std::strncmp(line, kName, kNameLength) == 0) {
-            const char* value = line + kNameLength;
-            const auto* close = static_cast<const char*>(
-                std::memchr(value, '"', static_cast<size_t>(lineEnd - value)));
-            const int length = close != nullptr ? static_cast<int>(close - value) : 0;
-            int written = -1;
-            if (length > 6 && std::strncmp(value, "$HOME/", 6) == 0 && home != nullptr &&
-                home[0] != '\0') {
-                written = std::snprintf(folder, size, "%s/%.*s", home, length - 6, value + 6);
-            } else if (length > 0 && value[0] == '/') {
-                written = std::snprintf(folder, size, "%.*s", length, value);
-            }
-            // The last line that names it counts, as for the shell that sources the file.
-            if (written > 0 && static_cast<size_t>(written) < size) found = true;
-        }
-        line = next != nullptr ? next + 1 : nullptr;
-    }
-    return found;
-}
-
 void ScreenshotFolder(char* folder, size_t size) {
-    const char* pictures = std::getenv("XDG_PICTURES_DIR");
-    if (IsFolder(pictures)) {
-        std::snprintf(folder, size, "%s", pictures);
-        return;
-    }
-    const char* home = std::getenv("HOME");
-    const bool hasHome = home != nullptr && home[0] != '\0';
-    if (pictures == nullptr) {
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        char path[4096];
-        if (config != nullptr && config[0] == '/') {
-            std::snprintf(path, sizeof(path), "%s/user-dirs.dirs", config);
-        } else {
-            std::snprintf(path, sizeof(path), "%s/.config/user-dirs.dirs", hasHome ? home : "");
-        }
-        char text[8192] = {};
-        if (FILE* file = std::fopen(path, "r")) {
-            const size_t read = std::fread(text, 1, sizeof(text) - 1, file);
-            text[read] = '\0';
-            std::fclose(file);
-            if (UserDirsPictures(text, home, folder, size) && IsFolder(folder)) return;
-        }
-    }
-    if (hasHome) {
-        std::snprintf(folder, size, "%s/Pictures", home);
-        if (IsFolder(folder)) return;
-    }
-    std::snprintf(folder, size, ".");
+    const std::string pictures = os::FolderOf(os::UserFolder::Pictures);
+    // Only the portable data folder may be missing yet; a failure shows when the file is written.
+    std::string ignored;
+    if (!pictures.empty()) os::MakeFolders(pictures, ignored);
+    std::snprintf(folder, size, "%s", pictures.empty() ? "." : pictures.c_str());
 }
 
 bool NewScreenshotPath(const char* folder, char* path, size_t size) {
     const std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
+    const std::tm local = os::LocalTime(now);
     char stamp[32];
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
     for (int n = 1; n <= 99; ++n) {
-        const int written =
-            n == 1 ? std::snprintf(path, size, "%s/rotorfire-%s.png", folder, stamp)
-                   : std::snprintf(path, size, "%s/rotorfire-%s-%d.png", folder, stamp, n);
-        if (written < 0 || static_cast<size_t>(written) >= size) return false;
-        if (!Exists(path)) return true;
+        char name[64];
+        if (n == 1) {
+            std::snprintf(name, sizeof(name), "rotorfire-%s.png", stamp);
+        } else {
+            std::snprintf(name, sizeof(name), "rotorfire-%s-%d.png", stamp, n);
+        }
+        const std::string joined = os::Join(folder, name);
+        if (joined.size() >= size) return false;
+        std::snprintf(path, size, "%s", joined.c_str());
+        if (!os::Exists(path)) return true;
     }
     return false;
 }

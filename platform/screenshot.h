@@ -9,15 +9,12 @@
 // with the reason in error, when the file cannot be written.
 bool WriteScreenshotPng(const char* path, const uint8_t* page, char* error, size_t errorSize);
 
-// Where screenshots go: $XDG_PICTURES_DIR, else the pictures folder that
-// user-dirs.dirs names (in $XDG_CONFIG_HOME, else ~/.config), else ~/Pictures,
-// whichever is first an existing folder, else the working folder. Fills folder
-// (no trailing slash; "." for the working folder).
+// Where screenshots go: the player's pictures folder (os::FolderOf: on Linux
+// $XDG_PICTURES_DIR, else the one user-dirs.dirs names, else ~/Pictures; on Windows
+// the known folder Pictures; in portable mode the data folder beside the program),
+// else the working folder. Fills folder (no trailing separator; "." for the working
+// folder).
 void ScreenshotFolder(char* folder, size_t size);
-
-// The folder that a user-dirs.dirs text names for XDG_PICTURES_DIR ("$HOME/..."
-// or an absolute path), with home put for $HOME. False when it names none.
-bool UserDirsPictures(const char* text, const char* home, char* folder, size_t size);
 
 // A new file name in folder, rotorfire-YYYYMMDD-HHMMSS.png from the local time,
 // with -2, -3 ... added when that file exists already. False when none is free.

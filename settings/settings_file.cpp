@@ -1,14 +1,11 @@
 // The window's settings file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "platform/system.h"
 #include "settings/settings_store.h"
 #include "settings/settings_text.h"
 
@@ -31,19 +28,14 @@ void Say(const std::string& line) {
 }
 
 std::string UsualPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return std::string(config) + "/rotorfire/settings.toml";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0')
-        return std::string(home) + "/.config/rotorfire/settings.toml";
-    return {};
+    const std::string folder = os::FolderOf(os::UserFolder::Config);
+    return folder.empty() ? "" : os::Join(folder, "settings.toml");
 }
 
 // False, with errno set, for a file that exists but cannot be read.
 bool ReadWhole(const std::string& path, std::string& text, bool& missing) {
     missing = false;
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = os::Open(path, "rb");
     if (file == nullptr) {
         missing = errno == ENOENT;
         return missing;
@@ -63,55 +55,6 @@ bool ReadWhole(const std::string& path, std::string& text, bool& missing) {
     std::fclose(file);
     errno = error;
     return !failed;
-}
-
-// Every folder above the file, as mkdir -p would.
-bool MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
-// The whole text to a new file beside the old, then renamed over it: a reader
-// sees the old file or the new one, never half of one.
-bool WriteAtomically(const std::string& path, const std::string& text, std::string& error) {
-    if (!MakeFolders(path)) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    // mkstemp makes the file private; a settings file is as readable as any other.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t wrote = write(descriptor, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        ok = wrote > 0;
-        if (ok) done += static_cast<size_t>(wrote);
-    }
-    ok = ok && fsync(descriptor) == 0;
-    if (!ok) error = std::strerror(errno);
-    if (close(descriptor) != 0 && ok) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (!ok) unlink(temporary.c_str());
-    return ok;
 }
 
 }  // namespace
@@ -153,7 +96,7 @@ void SaveStoredSettings() {
     const std::string text = WriteSettingsText(store.settings, store.original);
     if (text == store.written) return;
     std::string error;
-    if (!WriteAtomically(store.path, text, error)) {
+    if (!os::WriteAtomically(store.path, text, error)) {
         Say(store.path + ": settings not saved (" + error + ")");
         return;
     }

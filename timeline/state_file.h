@@ -66,6 +66,13 @@ bool ReadState(const uint8_t* bytes, size_t size, GameVersion reader, SavedState
 // Encodes a state (whose keyframe must be read) as a state file of this format.
 bool EncodeState(const SavedState& state, std::vector<uint8_t>& bytes, StateError& error);
 
-// Fills error in the format's way; for the modules that run states.
+// Fills error in the format's way; for the modules that run states. MinGW-w64's
+// printf here is the C99 one (__USE_MINGW_ANSI_STDIO), which its compiler checks as
+// gnu_printf.
+#ifdef __MINGW32__
+#define ROTORFIRE_STATE_FORMAT gnu_printf
+#else
+#define ROTORFIRE_STATE_FORMAT printf
+#endif
 bool FailState(StateError& error, StateErrorKind kind, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    __attribute__((format(ROTORFIRE_STATE_FORMAT, 3, 4)));

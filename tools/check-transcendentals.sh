@@ -6,6 +6,8 @@
 #
 #   tools/check-transcendentals.sh EXECUTABLE...    the game (ELF, or PE for Windows)
 #   tools/check-transcendentals.sh --web BUILD_WEB  the browser's rotorfire.wasm
+#   tools/check-transcendentals.sh --windows BUILD_WINDOWS   the Windows build's
+#                                                   rotorfire.exe and trig_samples.exe
 #
 # The product is the game, the browser's module and the Windows build. Tests and tools
 # that compare with the C library or binary128 are exempt and not given to this check:
@@ -15,6 +17,9 @@
 # A WebAssembly module keeps no names, so the browser's module is linked again the way
 # its build linked it, with the linker's list of what it took from each library; the
 # result must be the same file. Exit status 77 when that build or em++ is missing.
+# The Windows build links MinGW-w64's sinl, cosl and atanl (x87 instructions) in whole
+# when anything calls them; its exe keeps their names, which the check reads. Exit
+# status 77 when that build is missing.
 set -euo pipefail
 
 functions='(sin|cos|tan|sincos|atan|atan2)[fl]?'
@@ -79,6 +84,16 @@ check_web() {
 
 if [[ $# -eq 2 && $1 == --web ]]; then
     check_web "$2"
+elif [[ $# -eq 2 && $1 == --windows ]]; then
+    if [[ ! -f $2/rotorfire.exe ]]; then
+        echo "check-transcendentals: no Windows build in $2 (make windows)" >&2
+        exit 77
+    fi
+    status=0
+    for executable in "$2/rotorfire.exe" "$2/trig_samples.exe"; do
+        check_native "$executable" || status=1
+    done
+    exit $status
 elif [[ $# -ge 1 && $1 != -* ]]; then
     status=0
     for executable in "$@"; do
@@ -86,6 +101,6 @@ elif [[ $# -ge 1 && $1 != -* ]]; then
     done
     exit $status
 else
-    echo "usage: check-transcendentals.sh EXECUTABLE... | --web BUILD_WEB" >&2
+    echo "usage: check-transcendentals.sh EXECUTABLE... | --web BUILD_WEB | --windows BUILD_WINDOWS" >&2
     exit 2
 fi

@@ -19,7 +19,7 @@ from pathlib import Path
 PLATFORM_PUBLIC = ["platform/platform.h", "platform/session.h", "platform/overlay.h",
                    "platform/input_tape.h", "platform/keys.h", "platform/page_hash.h",
                    "platform/screenshot.h", "platform/bindings.h", "platform/mt19937.h",
-                   "platform/file_bytes.h"]
+                   "platform/file_bytes.h", "platform/system.h"]
 # The headless backend's interface: for tests, benchmarks and tools only.
 HEADLESS = ["platform/headless/headless.h"]
 
@@ -73,7 +73,9 @@ INTERNALS = {
 # System headers that only a backend's own files include.
 SYSTEM_OWNERS = [(re.compile(r"^(SDL|SDL2/)"), "platform/sdl/*"),
                  (re.compile(r"^X11/"), "platform/sdl/*"),
-                 (re.compile(r"^emscripten"), "platform/web/*")]
+                 (re.compile(r"^emscripten"), "platform/web/*"),
+                 (re.compile(r"^(windows|shlobj|shellapi|knownfolders|io)\.h$"),
+                  "platform/system_windows.cpp")]
 
 SOURCE_FOLDERS = ("sound", "platform", "base", "raster", "game", "world", "cockpit", "frame",
                   "demo", "timeline", "loop", "settings", "frontend", "web", "tests", "bench",

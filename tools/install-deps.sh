@@ -7,7 +7,11 @@ packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libgtest-dev libbench
           python3 clang libclang-rt-dev time clang-format shellcheck openbox libcli11-dev
           libpng-dev x11-utils libgif-dev libtomlplusplus-dev dpkg-dev file lintian appstream
           desktop-file-utils
-          emscripten nodejs chromium)
+          emscripten nodejs chromium
+          # The Windows build: the cross-compiler, its libraries' needs (tclsh makes
+          # SQLite's sqlite3.c; libsqlite3-dev names the SQLite version), the installer,
+          # the icon and resource tools, and Wine to test it.
+          g++-mingw-w64-x86-64-posix tcl libsqlite3-dev nsis icoutils wine wine64)
 # The browser test's Node packages come through npm; a Node.js from elsewhere brings its own.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 

@@ -21,7 +21,9 @@
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_sound.h"
+#if !defined(_WIN32)
 #include "platform/sdl/x11_errors.h"
+#endif
 
 namespace {
 
@@ -326,7 +328,9 @@ bool OpenWindow(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!ChooseVideoDrivers(error)) return false;
+#if !defined(_WIN32)
     DropErrorsOfMessagesToClosedWindows();
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return FailToOpen(error, "no display available", false);
     const SessionSettings& settings = Settings();
     int width = settings.windowWidth, height = settings.windowHeight;

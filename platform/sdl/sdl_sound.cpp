@@ -4,12 +4,11 @@
 #include "platform/sdl/sdl_sound.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 
 #include "platform/sound_output.h"
+#include "platform/system.h"
 #include "sound/audio_output.h"
 
 namespace {
@@ -32,23 +31,7 @@ AudioOutput output;
 // for one) straight to standard error. Without --verbose the game says nothing
 // about it, so standard error is set aside while the device is looked for.
 int SetStandardErrorAside(bool verbose) {
-    if (verbose) return -1;
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved < 0 || nothing < 0 || dup2(nothing, STDERR_FILENO) < 0) {
-        if (nothing >= 0) close(nothing);
-        if (saved >= 0) close(saved);
-        return -1;
-    }
-    close(nothing);
-    return saved;
-}
-
-void RestoreStandardError(int saved) {
-    if (saved < 0) return;
-    dup2(saved, STDERR_FILENO);
-    close(saved);
+    return verbose ? -1 : os::SetStandardErrorAside();
 }
 
 void OnAudio(void* /*context*/, Uint8* stream, int length) {
@@ -94,7 +77,7 @@ void OpenSound(const SessionSettings& settings) {
     sound.verbose = settings.verbose;
     const int saved = SetStandardErrorAside(settings.verbose);
     sound.available = OpenDevice(settings);
-    RestoreStandardError(saved);
+    os::RestoreStandardError(saved);
     if (sound.available) SDL_PauseAudioDevice(sound.device, 0);
 }
 
@@ -137,7 +120,7 @@ void PauseSound(bool paused) {
     const int saved = SetStandardErrorAside(sound.verbose);
     SDL_AudioSpec obtained = {};
     sound.device = OpenDeviceAt(sound.sampleRate, 0, obtained);
-    RestoreStandardError(saved);
+    os::RestoreStandardError(saved);
     if (sound.device != 0) {
         SDL_PauseAudioDevice(sound.device, 0);
         return;

@@ -6,7 +6,7 @@ set(WEB_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
 add_library(platform_web STATIC ${PLATFORM_CORE_SOURCES} platform/web/web_backend.cpp
                                 platform/web/web_sound.cpp)
 target_include_directories(platform_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(platform_web PRIVATE rotorfire_sound)
+target_link_libraries(platform_web PRIVATE rotorfire_sound rotorfire_system)
 target_compile_options(platform_web PRIVATE -Wconversion -Wshadow)
 
 add_executable(rotorfire web/main.cpp)

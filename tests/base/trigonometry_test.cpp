@@ -226,4 +226,21 @@ TEST(Trigonometry, StartUpCheckSeesThePrecisionAndTheRounding) {
     EXPECT_TRUE(ExtendedArithmeticIsSet());
 }
 
+TEST(Trigonometry, StartUpSetsThePrecisionAndTheRoundingItChecks) {
+    fpu_control_t saved = 0;
+    _FPU_GETCW(saved);
+    // Windows starts 64-bit programs at 0x27F (a 53-bit significand); a single precision
+    // and a rounding toward zero too; and masks that differ from the usual.
+    for (const fpu_control_t start : {0x27F, 0x07F, 0x37F | _FPU_RC_ZERO, 0x27E}) {
+        _FPU_SETCW(start);
+        SetExtendedArithmetic();
+        const bool set = ExtendedArithmeticIsSet();
+        fpu_control_t now = 0;
+        _FPU_GETCW(now);
+        _FPU_SETCW(saved);
+        EXPECT_TRUE(set) << std::hex << start;
+        EXPECT_EQ(now & 0x3F, start & 0x3F) << "the exception masks stay as they were";
+    }
+}
+
 }  // namespace
