@@ -474,6 +474,10 @@ void Delay(uint32_t milliseconds) {
     if (session.showing) backend::Delay(milliseconds);
 }
 
+bool EndScreenPaced() {
+    return Settings().paceEndScreen;
+}
+
 void Randomize() {
     seeds.lastSeed = seeds.fixed ? seeds.fixedSeed : backend::TickCount();
     generator.seed(seeds.lastSeed);

@@ -21,6 +21,9 @@ struct SessionSettings {
     bool mute = false;          // the sound is off (M toggles it)
     bool gamepads = true;       // game controllers and joysticks steer and fire too
     int32_t volume = 100;       // percent
+    // The melt's busy-wait paces the curtain for the eye. A replay that only checks a
+    // flight (the score server's verification) skips it: it changes no picture.
+    bool paceEndScreen = true;
 };
 
 // The settings of this run: their one home. Configured before the display opens;
