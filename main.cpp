@@ -1,5 +1,5 @@
 // Rotorfire: reads the command line, then plays (or records, plays back or
-// exports a demo) until the player quits.
+// exports a demo, or sends one to a score server) until the player quits.
 #include <cstdio>
 #include <string>
 
@@ -7,6 +7,7 @@
 #include "frontend/demos.h"
 #include "frontend/options.h"
 #include "frontend/play.h"
+#include "frontend/submit.h"
 
 int main(int argc, char** argv) {
     RequireExtendedArithmetic();
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         case ParseOutcome::Run:
             break;
     }
+    if (!options.submitPath.empty()) return SubmitDemo(options);
     if (!options.recordPath.empty()) return RecordDemo(options);
     if (!options.timedemoPath.empty()) return TimeDemo(options);
     if (!options.gifPath.empty()) return ExportDemoGif(options);

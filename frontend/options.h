@@ -25,6 +25,10 @@ struct Options {
     std::string timedemoPath;  // --timedemo FILE
     std::string gifPath;       // --gif OUT.gif, with --play
     int32_t gifScale = 1;
+    bool daily = false;      // --daily: today's world, the same for everyone
+    std::string submitPath;  // --submit FILE: send a demo to the score server
+    std::string serverUrl;   // --server URL: the score server
+    std::string playerName;  // --name NAME: the name on the score board
     // Not an option: the browser's entry clears it, as a page cannot close itself.
     bool offerQuit = true;
 };

@@ -1,12 +1,9 @@
 # rotorfire-server: the score server (docs/server.md), included by the top
 # CMakeLists.txt. Its libraries come from Debian: cpp-httplib, nlohmann-json, SQLite,
 # libpqxx and OpenSSL's digests.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
-find_package(nlohmann_json REQUIRED)
 
 # Everything but main, for the tests and the benchmarks.
 add_library(rotorfire_server_core STATIC
