@@ -511,6 +511,10 @@ bool SeedAskedByHost(uint32_t& seed) {
     return backend::SeedAskedByHost(seed);
 }
 
+bool DemoAskedByHost(std::vector<uint8_t>& bytes, std::string& error) {
+    return backend::DemoAskedByHost(bytes, error);
+}
+
 void UseSeed(uint32_t seed) {
     seeds.fixed = true;
     seeds.fixedSeed = seed;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/overlay.h"
 
@@ -40,6 +41,11 @@ bool OpenDisplay(std::string& error);
 // Whether the host asks for a world (the browser page's address, ?seed=N), and
 // which; the window's command line says it instead.
 bool SeedAskedByHost(uint32_t& seed);
+
+// Whether the host asks to show a demo instead of flying (the browser page's address,
+// ?demo=URL, which the page fetched before the program started), and its bytes; false
+// with a one-line reason in error when it asked but the demo could not be had.
+bool DemoAskedByHost(std::vector<uint8_t>& bytes, std::string& error);
 
 // The next Randomize seeds from this number instead of the clock.
 void UseSeed(uint32_t seed);

@@ -9,9 +9,24 @@ target_include_directories(platform_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_web PRIVATE rotorfire_sound)
 target_compile_options(platform_web PRIVATE -Wconversion -Wshadow)
 
+# The demo player of the window, for ?demo=URL (the score server's "Watch"). Its file
+# holds the GIF export too, which needs giflib's declarations (one header, copied from
+# the host) but never runs in a page (web/gif_unavailable.cpp).
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/frontend/version.h.in
+               ${CMAKE_BINARY_DIR}/generated/generated/version.h @ONLY)
+configure_file(/usr/include/gif_lib.h ${CMAKE_BINARY_DIR}/host-headers/gif_lib.h COPYONLY)
+file(GLOB WEB_DEMO_SOURCES CONFIGURE_DEPENDS demo/*.cpp)
+add_library(rotorfire_web_demos STATIC ${WEB_DEMO_SOURCES} frontend/demos.cpp
+                                       web/gif_unavailable.cpp)
+target_include_directories(rotorfire_web_demos PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+                           ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(rotorfire_web_demos SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/host-headers)
+
 add_executable(rotorfire web/main.cpp)
 set_target_properties(rotorfire PROPERTIES SUFFIX .js)
-target_link_libraries(rotorfire PRIVATE rotorfire_play rotorfire_game platform_web)
+target_link_libraries(rotorfire PRIVATE rotorfire_web_demos rotorfire_play rotorfire_game
+                                        platform_web)
+target_include_directories(rotorfire SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/host-headers)
 # The game sleeps in one place, the backend's YieldToBrowser, and Asyncify
 # instruments exactly the functions that can call it, directly or through others:
 # the whole-program analysis cannot miss one. That is main (the optimiser inlines
@@ -47,7 +62,6 @@ add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})
 
 # The frame-hash tool under Node (built on request): the same runs and demos as the
 # native tool, for comparing the two builds number for number (tools/wasm-frame-hashes.sh).
-file(GLOB WEB_DEMO_SOURCES CONFIGURE_DEPENDS demo/*.cpp)
 add_library(rotorfire_demo STATIC EXCLUDE_FROM_ALL ${WEB_DEMO_SOURCES})
 target_include_directories(rotorfire_demo PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 add_library(platform_headless STATIC EXCLUDE_FROM_ALL ${PLATFORM_CORE_SOURCES}
