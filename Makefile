@@ -29,6 +29,7 @@ run: build
 test: build build-sanitize build-fuzz web
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz 30
 	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz 30 $(DEMO_FUZZ_SEEDS)
+	tools/run-fuzz.sh $(FUZZ_DIR)/server_request_fuzz 30
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -63,7 +64,7 @@ build-sanitize: deps
 
 build-fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz demo_fuzz
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz demo_fuzz server_request_fuzz
 
 soak: build-sanitize
 	$(SANITIZER_ENV) ROTORFIRE_SOAK_FRAMES=1000000 ctest --test-dir $(SANITIZE_DIR) \
@@ -72,6 +73,7 @@ soak: build-sanitize
 fuzz: build-fuzz
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz $(FUZZ_SECONDS)
 	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz $(FUZZ_SECONDS) $(DEMO_FUZZ_SEEDS)
+	tools/run-fuzz.sh $(FUZZ_DIR)/server_request_fuzz $(FUZZ_SECONDS)
 
 bench: deps web package
 	cmake --preset bench >/dev/null
