@@ -1,6 +1,8 @@
 // rotorfire-server: the score board that replays every flight sent to it.
 // docs/server.md describes the API, the limits and the daily world.
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
@@ -26,6 +28,28 @@ std::string InstalledWeb(const std::string& program) {
                                       "share" / "rotorfire-server" / "web";
     std::error_code error;
     return std::filesystem::is_regular_file(web / "index.html", error) ? web.string() : "";
+}
+
+// cpp-httplib listens with a backlog of 5 connections, fixed in its build: 50
+// clients connecting at once would see SYNs dropped and retried a second later.
+// Listening again on the same socket with the system's largest backlog widens it.
+void WidenListenBacklog(int port) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof(listening);
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) {
+            continue;
+        }
+        sockaddr_storage address = {};
+        socklen_t length = sizeof(address);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        const int bound = address.ss_family == AF_INET
+                              ? ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port)
+                          : address.ss_family == AF_INET6
+                              ? ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port)
+                              : -1;
+        if (bound == port) listen(fd, SOMAXCONN);
+    }
 }
 
 WorkerLimits LimitsFrom(const ServerOptions& options, const std::string& program) {
@@ -85,6 +109,7 @@ int Serve(const ServerOptions& options, const std::string& program) {
         std::fprintf(stderr, "rotorfire-server: cannot listen on %s\n", options.listen.c_str());
         return 1;
     }
+    WidenListenBacklog(port);
     try {
         queue.Resume();
     } catch (const SqlError& error) {

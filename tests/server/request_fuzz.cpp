@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (ParseName(text, out, error)) {
         Require(out == text && !text.empty() && text.size() <= kMaxNameLength);
-        for (const char c : text) Require(c >= ' ' && c <= '~');
+        for (const char c : text)
+            Require(c >= ' ' && c <= '~');
     } else {
         Require(!error.empty());
     }

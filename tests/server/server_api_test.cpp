@@ -8,7 +8,7 @@
 #include "daily/daily_world.h"
 #include "demo/demo_format.h"
 #include "replay/verify_flight.h"
-#include "tests/server/server_fixture.h"
+#include "tests/support/server_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <set>
 
-#include "tests/server/server_fixture.h"
+#include "tests/support/server_fixture.h"
 
 namespace {
 

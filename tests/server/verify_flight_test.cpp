@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "generated/version.h"
-#include "tests/server/server_fixture.h"
+#include "tests/support/server_fixture.h"
 
 namespace {
 
