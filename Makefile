@@ -86,9 +86,12 @@ corpus: build
 	cmake --build $(BUILD_DIR) --target record_corpus
 	./$(BUILD_DIR)/record_corpus tests/demos
 
-# Writes $(BUILD_DIR)/rotorfire_<version>_<arch>.deb (packaging/package.cmake).
-package: build
+# Writes $(BUILD_DIR)/rotorfire_<version>_<arch>.deb (packaging/package.cmake) and the
+# score server's $(BUILD_DIR)/rotorfire-server_<version>_<arch>.deb, which carries the
+# browser build (packaging/server_package.cmake).
+package: build web
 	cmake --build $(BUILD_DIR) --target package
+	cmake --build $(BUILD_DIR) --target server_package
 
 deps:
 	@tools/install-deps.sh

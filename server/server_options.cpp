@@ -34,43 +34,55 @@ ServerParse ParseServerOptions(int argc, const char* const* argv, ServerOptions&
         ->capture_default_str();
     app.add_option("--uploads-per-minute", o.uploadsPerMinute,
                    "Uploads each address may send per minute (0: no limit)")
+        ->type_name("N")
         ->check(CLI::Range(0, 1000000))
         ->capture_default_str();
     app.add_option("--workers", o.workers, "Replays run at once, each in a worker process")
+        ->type_name("N")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
     app.add_option("--queue", o.queue,
                    "Flights that may wait for their replay; beyond, uploads get 503")
+        ->type_name("N")
         ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
     app.add_option("--threads", o.threads, "Requests served at once")
+        ->type_name("N")
         ->check(CLI::Range(1, 1024))
         ->capture_default_str();
     app.add_option("--database-connections", o.databaseConnections, "Connections to PostgreSQL")
+        ->type_name("N")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
     app.add_option("--verify-seconds", o.verifySeconds, "Time limit of one replay")
+        ->type_name("N")
         ->check(CLI::Range(1, 3600))
         ->capture_default_str();
     app.add_option("--verify-memory-mb", o.verifyMemoryMb,
                    "Address space of a worker, in megabytes")
+        ->type_name("N")
         ->check(CLI::Range(64, 65536))
         ->capture_default_str();
     app.add_option("--max-frames", o.maxFrames, "Longest flight accepted, in frames")
+        ->type_name("N")
         ->check(CLI::Range(1, 4194304))
         ->capture_default_str();
     app.add_option("--max-demo-bytes", o.maxDemoBytes,
                    "Largest demo (and request body) accepted, in bytes")
+        ->type_name("N")
         ->check(CLI::Range(27, 64 << 20))
         ->capture_default_str();
     app.add_option("--read-timeout", o.readTimeout, "Seconds a client may take to send")
+        ->type_name("N")
         ->check(CLI::Range(1, 600))
         ->capture_default_str();
     app.add_option("--write-timeout", o.writeTimeout, "Seconds a client may take to receive")
+        ->type_name("N")
         ->check(CLI::Range(1, 600))
         ->capture_default_str();
     app.add_option("--retry-after", o.retryAfter,
                    "Seconds a full queue asks a client to wait (Retry-After)")
+        ->type_name("N")
         ->check(CLI::Range(1, 3600))
         ->capture_default_str();
     app.add_option("--web", o.web,
