@@ -135,7 +135,9 @@ int Board(const std::string& url) {
     const bool postgres = url.rfind("postgresql://", 0) == 0;
     auto database = postgres ? OpenPostgresDatabase(url, 2) : OpenSqliteDatabase(url);
     FlightStore store(*database);
-    constexpr int kFlights = 100000, kBatch = 500;
+    // SQLite looks numbered parameters up one by one: smaller statements for it.
+    constexpr int kFlights = 100000;
+    const int kBatch = postgres ? 500 : 50;
     const auto fill = Clock::now();
     uint32_t state = 12345;
     for (int first = 0; first < kFlights; first += kBatch) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -27,10 +28,62 @@ std::string QueryValue(const std::string& text) {
     return out;
 }
 
-std::string Field(const nlohmann::json& json, const char* key) {
-    if (!json.is_object() || !json.contains(key)) return "?";
-    const auto& value = json[key];
-    return value.is_string() ? value.get<std::string>() : value.dump();
+// The answer's top-level values as text (numbers in decimal, true and false), read
+// through the JSON library's event parser: the game needs a few fields, not a tree.
+class TopLevelFields {
+public:
+    using Json = nlohmann::json;
+
+    bool null() { return Value("null"); }
+    bool boolean(bool value) { return Value(value ? "true" : "false"); }
+    bool number_integer(Json::number_integer_t value) { return Value(std::to_string(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Value(std::to_string(value)); }
+    bool number_float(Json::number_float_t, const std::string& text) { return Value(text); }
+    bool string(std::string& value) { return Value(value); }
+    bool binary(Json::binary_t&) { return Value(""); }
+    bool start_object(std::size_t) { return Open(); }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(); }
+    bool end_array() { return Close(); }
+    bool key(std::string& name) {
+        if (depth_ == 1) key_ = name;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+
+    // The value of a top-level key, or "?".
+    std::string operator[](const std::string& name) const {
+        const auto it = fields_.find(name);
+        return it == fields_.end() ? "?" : it->second;
+    }
+    bool Has(const std::string& name) const { return fields_.count(name) != 0; }
+
+private:
+    bool Value(std::string text) {
+        if (depth_ == 1) fields_[key_] = std::move(text);
+        return true;
+    }
+    bool Open() {
+        if (depth_ == 1) fields_[key_] = "";
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+
+    int depth_ = 0;
+    std::string key_;
+    std::map<std::string, std::string> fields_;
+};
+
+TopLevelFields ReadAnswer(const std::string& body) {
+    TopLevelFields fields;
+    if (!nlohmann::json::sax_parse(body, &fields)) return {};
+    return fields;
 }
 
 }  // namespace
@@ -61,38 +114,34 @@ SubmitAnswer SubmitFlight(const std::string& serverUrl, const std::string& name,
         answer.line = "cannot reach the score server at " + serverUrl + " (" + why + ")";
         return answer;
     }
-    const nlohmann::json json = nlohmann::json::parse(result->body, nullptr, false);
-    const std::string board =
-        json.is_object() && json.value("assisted", false) ? "assisted board" : "board";
+    const TopLevelFields json = ReadAnswer(result->body);
+    const std::string board = json["assisted"] == "true" ? "assisted board" : "board";
     switch (result->status) {
         case 201:
             answer.outcome = SubmitAnswer::Outcome::kVerified;
-            answer.line = "verified: score " + Field(json, "score") + ", rank " +
-                          Field(json, "rank") + " on the " + board + " (flight " +
-                          Field(json, "id") + ")";
+            answer.line = "verified: score " + json["score"] + ", rank " + json["rank"] +
+                          " on the " + board + " (flight " + json["id"] + ")";
             return answer;
         case 200:
             answer.outcome = SubmitAnswer::Outcome::kKnown;
-            answer.line =
-                "already sent as flight " + Field(json, "id") + " (" + Field(json, "status") + ")";
-            if (Field(json, "status") == "verified") {
-                answer.line += ": score " + Field(json, "score") + ", rank " + Field(json, "rank") +
-                               " on the " + board;
+            answer.line = "already sent as flight " + json["id"] + " (" + json["status"] + ")";
+            if (json["status"] == "verified") {
+                answer.line +=
+                    ": score " + json["score"] + ", rank " + json["rank"] + " on the " + board;
             }
             return answer;
         case 202:
             answer.outcome = SubmitAnswer::Outcome::kQueued;
-            answer.line = "sent as flight " + Field(json, "id") +
-                          "; the server is still replaying it (" + base + "/api/flights/" +
-                          Field(json, "id") + ")";
+            answer.line = "sent as flight " + json["id"] + "; the server is still replaying it (" +
+                          base + "/api/flights/" + json["id"] + ")";
             return answer;
         default:
             break;
     }
     answer.outcome = SubmitAnswer::Outcome::kRefused;
-    std::string why = json.is_object() && json.contains("reason")  ? Field(json, "reason")
-                      : json.is_object() && json.contains("error") ? Field(json, "error")
-                                                                   : "no reason given";
+    const std::string why = json.Has("reason")  ? json["reason"]
+                            : json.Has("error") ? json["error"]
+                                                : "no reason given";
     answer.line = "refused (" + std::to_string(result->status) + "): " + why;
     if (result->has_header("Retry-After")) {
         answer.line += "; try again in " + result->get_header_value("Retry-After") + " s";
