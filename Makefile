@@ -37,6 +37,7 @@ test: build build-sanitize build-fuzz web package-windows
 	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz 30 $(DEMO_FUZZ_SEEDS)
 	tools/run-fuzz.sh $(FUZZ_DIR)/settings_fuzz 30 $(SETTINGS_FUZZ_SEEDS)
 	tools/run-fuzz.sh $(FUZZ_DIR)/state_fuzz 30 $(STATE_FUZZ_SEEDS)
+	tools/run-fuzz.sh $(FUZZ_DIR)/server_request_fuzz 30
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -81,7 +82,8 @@ build-sanitize: deps
 
 build-fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz demo_fuzz settings_fuzz state_fuzz
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz demo_fuzz settings_fuzz state_fuzz \
+	    server_request_fuzz
 
 soak: build-sanitize
 	$(SANITIZER_ENV) ROTORFIRE_SOAK_FRAMES=1000000 ctest --test-dir $(SANITIZE_DIR) \
@@ -92,6 +94,7 @@ fuzz: build-fuzz
 	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz $(FUZZ_SECONDS) $(DEMO_FUZZ_SEEDS)
 	tools/run-fuzz.sh $(FUZZ_DIR)/settings_fuzz $(FUZZ_SECONDS) $(SETTINGS_FUZZ_SEEDS)
 	tools/run-fuzz.sh $(FUZZ_DIR)/state_fuzz $(FUZZ_SECONDS) $(STATE_FUZZ_SEEDS)
+	tools/run-fuzz.sh $(FUZZ_DIR)/server_request_fuzz $(FUZZ_SECONDS)
 
 bench: deps web package
 	cmake --preset bench >/dev/null
@@ -104,9 +107,12 @@ corpus: build
 	cmake --build $(BUILD_DIR) --target record_corpus
 	./$(BUILD_DIR)/record_corpus tests/demos
 
-# Writes $(BUILD_DIR)/rotorfire_<version>_<arch>.deb (packaging/package.cmake).
-package: build
+# Writes $(BUILD_DIR)/rotorfire_<version>_<arch>.deb (packaging/package.cmake) and the
+# score server's $(BUILD_DIR)/rotorfire-server_<version>_<arch>.deb, which carries the
+# browser build (packaging/server_package.cmake).
+package: build web
 	cmake --build $(BUILD_DIR) --target package
+	cmake --build $(BUILD_DIR) --target server_package
 
 deps:
 	@tools/install-deps.sh

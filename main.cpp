@@ -1,5 +1,6 @@
 // Rotorfire: reads the command line, then plays (or records, plays back or
-// exports a demo, or goes on from a saved state) until the player quits.
+// exports a demo, goes on from a saved state, or sends a demo to a score server)
+// until the player quits.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "frontend/demos.h"
 #include "frontend/options.h"
 #include "frontend/play.h"
+#include "frontend/submit.h"
 #include "platform/system.h"
 #include "settings/settings_store.h"
 
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
         case ParseOutcome::Run:
             break;
     }
+    if (!options.submitPath.empty()) return SubmitDemo(options);
     // Timing, exporting and a picture of a frame run without a window, on the defaults.
     if (!options.timedemoPath.empty()) return TimeDemo(options);
     if (!options.gifPath.empty()) return ExportDemoGif(options);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "daily/daily_world.h"
 #include "demo/demo_format.h"
 #include "generated/version.h"
 #include "platform/session.h"
@@ -155,6 +156,15 @@ std::string CheckCombinations(const Options& o) {
     if (o.seedGiven && (!o.playPath.empty() || !o.timedemoPath.empty())) {
         return "--seed cannot be used with a demo, which carries its own seed";
     }
+    if (o.daily && o.seedGiven) return "--daily and --seed cannot be used together";
+    if (o.daily && (!o.playPath.empty() || !o.timedemoPath.empty())) {
+        return "--daily cannot be used with a demo, which carries its own seed";
+    }
+    if (!o.submitPath.empty()) {
+        if (modes > 0 || o.daily) return "--submit cannot be used with another mode";
+        if (o.serverUrl.empty()) return "--submit needs --server URL";
+        if (o.playerName.empty()) return "--submit needs --name NAME";
+    }
     return {};
 }
 
@@ -248,6 +258,17 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
                    "How far back Backspace flies, 0 to 600 seconds (default 60; 0: never)")
         ->type_name("N")
         ->check(WholeNumber(0, kMostRewindSeconds));
+    app.add_flag("--daily", o.daily,
+                 "Fly today's world: the same for everyone, chosen by the date (UTC)");
+    app.add_option("--submit", o.submitPath,
+                   "Send the demo in FILE to the score server, which replays it, and say "
+                   "what it answered")
+        ->type_name("FILE");
+    app.add_option("--server", o.serverUrl, "The score server, e.g. http://localhost:8080")
+        ->type_name("URL");
+    app.add_option("--name", o.playerName,
+                   "Your name on the score board: 1 to 16 printable ASCII characters")
+        ->type_name("NAME");
     app.add_flag("--verbose", o.verbose, "Print the seed and what the program could not do");
     app.footer(kControls);
     try {
@@ -285,6 +306,10 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
     if (!rewind.empty()) o.rewindSeconds = ToInt32(rewind);
     message = CheckCombinations(o);
     if (!message.empty()) return ParseOutcome::Error;
+    if (o.daily) {
+        o.seedGiven = true;
+        o.seed = DailySeed(TodayUtc());
+    }
     options = o;
     return ParseOutcome::Run;
 }

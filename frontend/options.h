@@ -32,8 +32,12 @@ struct Options {
     std::string savePath;  // --save FILE: where F5 saves and F9 loads from
     uint32_t atFrame = 0;  // --at FRAME, with --play; 0: not given
     std::string shotPath;  // --shot FILE.png, with --play and --at
-    int32_t rewindSeconds =
-        -1;  // --rewind N: how far Backspace flies back; 0: never; -1: not given
+    // --rewind N: how far Backspace flies back; 0: never; -1: not given
+    int32_t rewindSeconds = -1;
+    bool daily = false;      // --daily: today's world, the same for everyone
+    std::string submitPath;  // --submit FILE: send a demo to the score server
+    std::string serverUrl;   // --server URL: the score server
+    std::string playerName;  // --name NAME: the name on the score board
     // Not options: the browser's entry clears offerQuit, as a page cannot close
     // itself, and asks for less memory for the flight's timeline.
     bool offerQuit = true;

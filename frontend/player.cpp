@@ -363,3 +363,11 @@ bool ReachDemoFrame(const Demo& demo, Timeline& timeline, uint32_t frame) {
     RunGameLoop(game, reach);
     return reach.reached;
 }
+
+std::string OutOfStepLine(const Demo& demo, uint32_t frame) {
+    char line[128];
+    std::snprintf(line, sizeof(line),
+                  "demo out of step at frame %u (recorded with rotorfire %u.%u)", frame,
+                  demo.header.gameVersionMajor, demo.header.gameVersionMinor);
+    return line;
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "demo/demo_format.h"
 #include "frontend/flight.h"
@@ -41,3 +42,6 @@ struct PlayerBarText {
 };
 void DescribePlayerBar(uint32_t frame, uint32_t frames, int speedStep, bool paused,
                        PlayerBarText& text);
+
+// The line that reports a demo out of step.
+std::string OutOfStepLine(const Demo& demo, uint32_t frame);

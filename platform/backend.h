@@ -14,10 +14,11 @@
 namespace backend {
 // Called by the core.
 void Configure();  // the settings changed (Settings()), before the display opens
-bool OpenDisplay(std::string& error);                // OpenDisplay
-bool SeedAskedByHost(uint32_t& seed);                // SeedAskedByHost
-void Open();                                         // InitGraph: a game starts
-void Close();                                        // CloseGraph
+bool OpenDisplay(std::string& error);                                   // OpenDisplay
+bool SeedAskedByHost(uint32_t& seed);                                   // SeedAskedByHost
+bool DemoAskedByHost(std::vector<uint8_t>& bytes, std::string& error);  // DemoAskedByHost
+void Open();                                                            // InitGraph: a game starts
+void Close();                                                           // CloseGraph
 void Present(const uint8_t* visualPage);             // SetVisualPage: show the page now
 void VisiblePageWritten(const uint8_t* visualPage);  // the shown page changed; refresh soon
 void EndScreenRunning(bool running);                 // SetEndScreenRunning

@@ -547,6 +547,10 @@ void Delay(uint32_t milliseconds) {
     if (Showing()) backend::Delay(milliseconds);
 }
 
+bool EndScreenPaced() {
+    return Settings().paceEndScreen;
+}
+
 void Randomize() {
     seeds.lastSeed = seeds.once    ? seeds.onceSeed
                      : seeds.fixed ? seeds.fixedSeed
@@ -600,6 +604,10 @@ bool OpenDisplay(std::string& error) {
 
 bool SeedAskedByHost(uint32_t& seed) {
     return backend::SeedAskedByHost(seed);
+}
+
+bool DemoAskedByHost(std::vector<uint8_t>& bytes, std::string& error) {
+    return backend::DemoAskedByHost(bytes, error);
 }
 
 void UseSeed(uint32_t seed) {

@@ -83,6 +83,7 @@ void FlushKeyBuffer();  // empties the keyboard buffer
 
 // Timing and chance.
 void Delay(uint32_t milliseconds);
+bool EndScreenPaced();          // false: the melt skips its busy-wait (a replay that only checks)
 void Randomize();               // seeds the generator from the millisecond tick count
 int32_t Random(int32_t range);  // uniform 0..range-1; 0 and no draw for range <= 0
 

@@ -35,6 +35,9 @@ struct SessionSettings {
     Language language = Language::Romanian;
     int32_t rewindSeconds = 60;  // how far Backspace flies back, 0 to kMostRewindSeconds; 0: never
     std::string saveFile = {};   // where F5 saves the flight and F9 loads it from; "": the default
+    // The melt's busy-wait paces the curtain for the eye. A replay that only checks a
+    // flight (the score server's verification) skips it: it changes no picture.
+    bool paceEndScreen = true;
 };
 constexpr int32_t kMostRewindSeconds = 600;
 
@@ -56,6 +59,11 @@ bool OpenDisplay(std::string& error);
 // Whether the host asks for a world (the browser page's address, ?seed=N), and
 // which; the window's command line says it instead.
 bool SeedAskedByHost(uint32_t& seed);
+
+// Whether the host asks to show a demo instead of flying (the browser page's address,
+// ?demo=URL, which the page fetched before the program started), and its bytes; false
+// with a one-line reason in error when it asked but the demo could not be had.
+bool DemoAskedByHost(std::vector<uint8_t>& bytes, std::string& error);
 
 // The next Randomize seeds from this number instead of the clock.
 void UseSeed(uint32_t seed);

@@ -21,8 +21,9 @@ constexpr double kCornerLimitY = 190.0;
 
 // The melt has no timer: this busy-wait paces the curtain, so its speed depends
 // on the processor. Kept (docs/BEHAVIOUR.md); the empty asm keeps the compiler
-// from removing the loop.
+// from removing the loop. A replay that only checks the flight skips it: it draws nothing.
 void MeltWait() {
+    if (!EndScreenPaced()) return;
     for (int32_t k = 1; k <= kMeltWaitSteps; ++k) {
         asm volatile("" : "+r"(k));
     }

@@ -79,6 +79,20 @@ if [[ -n $web_build ]]; then
     node "$root/bench/web_bench.mjs" "$web_build"
 fi
 
+echo "== score server: replay speed, uploads from 50 clients, the board with 100,000 flights"
+"$build/bench/server_bench" verify
+"$build/bench/server_bench" load
+board_sqlite=$(mktemp -d)
+"$build/bench/server_bench" board "$board_sqlite/board.sqlite"
+rm -rf "$board_sqlite"
+# shellcheck source-path=SCRIPTDIR source=postgres_session.sh
+. "$root/tools/postgres_session.sh"
+if postgres_session_start; then
+    psql -q -d "$POSTGRES_URL/postgres" -c 'CREATE DATABASE board'
+    "$build/bench/server_bench" board "$POSTGRES_URL/board"
+    postgres_session_stop
+fi
+
 echo "== peak memory, headless scripted flight (2,000 frames)"
 /usr/bin/time -v "$build/bench/headless_flight" 2> "$out/headless.txt"
 grep 'Maximum resident' "$out/headless.txt"

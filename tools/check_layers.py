@@ -47,17 +47,24 @@ RULES = [
     # The player's settings configure the platform, the input layer's bindings among
     # them; the game never sees them.
     ("settings/*", PLATFORM_PUBLIC + ["settings/"]),
+    # The world of the day: a date in, a seed out; it knows nothing else.
+    ("daily/*", ["daily/"]),
+    # The replay that proves a flight runs the game through the loop on the demo.
+    ("replay/*", BELOW_GAME + ["game/game_state.h", "demo/", "loop/", "replay/", "generated/"]),
     # The program's modes sit on top of the whole game.
     ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "timeline/", "loop/",
-                            "settings/", "frontend/", "generated/"]),
+                            "settings/", "frontend/", "generated/", "daily/", "replay/"]),
+    # The score server: a program of its own on the replay, the demo format and the day.
+    ("server/*", ["server/", "replay/", "daily/", "demo/", "game/game_state.h",
+                  "base/numbers.h"] + PLATFORM_PUBLIC),
     ("main.cpp", ["frontend/", "settings/", "base/numbers.h"] + PLATFORM_PUBLIC),
     ("web/*", ["frontend/", "base/numbers.h"] + PLATFORM_PUBLIC),
 ]
 # Tests, benchmarks and tools stand above everything, but for the private headers.
 # tests/support/ is shared by the tests, the benchmarks and the tools.
 ABOVE_ALL = ["sound/", "base/", "raster/", "game/", "world/", "cockpit/", "frame/", "demo/",
-             "timeline/", "loop/", "settings/", "frontend/", "generated/", "tests/support/"] + \
-    PLATFORM_PUBLIC + HEADLESS
+             "timeline/", "loop/", "settings/", "frontend/", "generated/", "tests/support/",
+             "daily/", "replay/", "server/"] + PLATFORM_PUBLIC + HEADLESS
 CHECKS = [("tests/*", ABOVE_ALL + ["tests/"]), ("bench/*", ABOVE_ALL), ("tools/*", ABOVE_ALL)]
 
 # The tests and benchmarks written for the platform's internals, and what of them
@@ -78,7 +85,8 @@ SYSTEM_OWNERS = [(re.compile(r"^(SDL|SDL2/)"), "platform/sdl/*"),
                   "platform/system_windows.cpp")]
 
 SOURCE_FOLDERS = ("sound", "platform", "base", "raster", "game", "world", "cockpit", "frame",
-                  "demo", "timeline", "loop", "settings", "frontend", "web", "tests", "bench",
+                  "demo", "timeline", "loop", "settings", "daily", "replay", "frontend", "server",
+                  "web", "tests", "bench",
                   "tools")
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.MULTILINE)

@@ -8,6 +8,8 @@ packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libgtest-dev libbench
           libpng-dev x11-utils libgif-dev libtomlplusplus-dev dpkg-dev file lintian appstream
           desktop-file-utils
           emscripten nodejs chromium
+          # The score server: HTTP, JSON, SQLite and PostgreSQL.
+          libcpp-httplib-dev libssl-dev nlohmann-json3-dev libpqxx-dev postgresql
           # The Windows build: the cross-compiler, its libraries' needs (tclsh makes
           # SQLite's sqlite3.c; libsqlite3-dev names the SQLite version), the installer,
           # the icon and resource tools, and Wine to test it.

@@ -97,6 +97,9 @@ bool OpenDisplay(std::string&) {
 bool SeedAskedByHost(uint32_t&) {
     return false;
 }
+bool DemoAskedByHost(std::vector<uint8_t>&, std::string&) {
+    return false;
+}
 void Open() {
     if (state.opens < kGameHashSlots) state.gameHashes[state.opens] = kFnvOffsetBasis;
     ++state.opens;

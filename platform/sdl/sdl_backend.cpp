@@ -365,6 +365,11 @@ bool SeedAskedByHost(uint32_t&) {
     return false;
 }
 
+// The command line names a demo with --play instead.
+bool DemoAskedByHost(std::vector<uint8_t>&, std::string&) {
+    return false;
+}
+
 bool OpenDisplay(std::string& error) {
     if (Settings().windowless || sdl.window != nullptr) return true;
     if (!OpenWindow(error)) return false;

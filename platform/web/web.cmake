@@ -18,7 +18,8 @@ target_link_libraries(rotorfire PRIVATE rotorfire_play rotorfire_timeline rotorf
 # the whole-program analysis cannot miss one. That is main (the optimiser inlines
 # the play loop, the frame loop and the end screens into it), the backend's yield
 # and VisiblePageWritten, the platform's ClearDevice, PutPixel, Line and OutTextXY,
-# and the raster routines that call them: 13 functions, 6 KB of the program. The
+# and the raster routines that call them (13 functions, 6 KB of the program before the
+# demo player joined main for ?demo=URL, with a second instance of the loop). The
 # rest of the frame runs as plain WebAssembly.
 # Calls through function pointers are left out of the analysis: no function whose
 # address is taken can reach the sleep (the page's event handlers never sleep).

@@ -267,6 +267,19 @@ bool SeedAskedByHost(uint32_t& seed) {
     return true;
 }
 
+// The page's address: ?demo=URL, fetched by the page before the program started.
+bool DemoAskedByHost(std::vector<uint8_t>& bytes, std::string& error) {
+    const double size = rotorfire_page_demo_size();
+    if (size == kNoDemoAsked) return false;
+    if (size < 0) {
+        error = "the demo named in the page's address could not be fetched";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    rotorfire_page_demo_copy(bytes.data());
+    return true;
+}
+
 bool OpenDisplay(std::string&) {
     if (browser.listening) return true;
     rotorfire_page_open();

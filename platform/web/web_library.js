@@ -182,6 +182,17 @@ mergeInto(LibraryManager.library, {
     return value <= 4294967295 ? value : -1;
   },
 
+  // ?demo=URL: the page fetched it before loading the program (index.html) into
+  // window.rotorfireDemo: the bytes, or null when the fetch failed.
+  rotorfire_page_demo_size: function() {
+    if (!('rotorfireDemo' in window)) return -2;
+    return window.rotorfireDemo ? window.rotorfireDemo.length : -1;
+  },
+
+  rotorfire_page_demo_copy: function(pointer) {
+    HEAPU8.set(window.rotorfireDemo, pointer);
+  },
+
   rotorfire_note_time__deps: ['$RotorfirePage'],
   rotorfire_note_time: function(kind, milliseconds) {
     var page = RotorfirePage;

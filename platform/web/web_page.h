@@ -9,6 +9,8 @@ constexpr int kTimeFrame = 0;      // a frame's work, from one frame pause to th
 constexpr int kTimePresent = 1;    // one picture composed and put on the canvas
 constexpr int kTimeEndScreen = 2;  // an end screen's work between two turns of the browser
 
+constexpr double kNoDemoAsked = -2;
+
 // The page's functions, in web_library.js.
 extern "C" {
 void rotorfire_page_open();  // finds the canvas, starts listening for sound's gesture
@@ -16,6 +18,10 @@ void rotorfire_present(const uint8_t* rgba);  // 320x200 RGBA bytes onto the can
 void rotorfire_lock_pointer();                // asks for pointer lock on the canvas
 void rotorfire_unlock_pointer();
 double rotorfire_page_seed();  // ?seed=N, or -1
+// ?demo=URL: the size of the demo the page fetched, kNoDemoAsked, or -1 when the
+// fetch failed; then its bytes.
+double rotorfire_page_demo_size();
+void rotorfire_page_demo_copy(uint8_t* bytes);
 // For measurements: how long the game held the page, by kind of work.
 void rotorfire_note_time(int kind, double milliseconds);
 void rotorfire_summary_shown(int shown);  // shows or hides the "Fly again" button

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "daily/daily_world.h"
+
 namespace {
 
 ParseOutcome Parse(std::vector<std::string> words, Options& options, std::string& message) {
@@ -177,6 +179,34 @@ TEST(Options, EveryBadOptionGivesOneLineNamingIt) {
         EXPECT_NE(message.find(c.mustName), std::string::npos) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         EXPECT_EQ(options.volume, 55) << "options are left alone on an error";
+    }
+}
+
+// --daily is today's world by the documented rule; --submit goes with a server and a name.
+TEST(Options, DailyAndSubmit) {
+    Options o;
+    std::string message;
+    ASSERT_EQ(Parse({"--daily"}, o, message), ParseOutcome::Run) << message;
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, DailySeed(TodayUtc()));
+    ASSERT_EQ(Parse({"--submit", "f.demo", "--server", "http://127.0.0.1:8080", "--name", "Ace"}, o,
+                    message),
+              ParseOutcome::Run)
+        << message;
+    EXPECT_EQ(o.submitPath, "f.demo");
+    EXPECT_EQ(o.serverUrl, "http://127.0.0.1:8080");
+    EXPECT_EQ(o.playerName, "Ace");
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--daily", "--seed", "3"}, "--daily and --seed cannot be used together"},
+        {{"--daily", "--play", "a.demo"}, "--daily cannot be used with a demo"},
+        {{"--submit", "f.demo", "--name", "Ace"}, "--submit needs --server URL"},
+        {{"--submit", "f.demo", "--server", "http://x"}, "--submit needs --name NAME"},
+        {{"--submit", "f.demo", "--server", "http://x", "--name", "A", "--play", "b.demo"},
+         "--submit cannot be used with another mode"},
+    };
+    for (const auto& [words, line] : refused) {
+        EXPECT_EQ(Parse(words, o, message), ParseOutcome::Error) << line;
+        EXPECT_NE(message.find(line), std::string::npos) << message;
     }
 }
 

@@ -1,0 +1,28 @@
+// Sending a flight to a score server: the demo goes up, the server replays it, and
+// the answer comes back as one line for the player. The game talks to no server
+// unless the player names one.
+#pragma once
+
+#include <string>
+
+#include "frontend/options.h"
+
+// What the server made of a flight.
+struct SubmitAnswer {
+    enum class Outcome { kUnreachable, kVerified, kKnown, kQueued, kRefused };
+    Outcome outcome = Outcome::kUnreachable;
+    std::string line;  // one line for the player
+};
+
+// Seconds the game waits for the server, connecting and answering.
+constexpr int kSubmitTimeoutSeconds = 5;
+
+// POSTs the demo's bytes to SERVER/api/flights?name=NAME and reads the answer.
+// Called by --submit, and by the summary once the flight log lands.
+SubmitAnswer SubmitFlight(const std::string& serverUrl, const std::string& name,
+                          const std::string& demo);
+
+// --submit FILE: sends the demo and prints the answer. Exit status: 0 accepted
+// (verified, already known or queued), 1 server unreachable, 2 file unreadable,
+// 3 refused.
+int SubmitDemo(const Options& options);
