@@ -45,5 +45,6 @@ int main(int argc, char** argv) {
     LoadStoredSettings(options.configPath);
     if (!options.playPath.empty()) return PlayDemo(options);
     if (!options.recordPath.empty()) return RecordDemo(options);
+    options.sender = BackgroundSender();
     return PlayGames(options);
 }

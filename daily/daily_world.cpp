@@ -1,5 +1,6 @@
 #include "daily/daily_world.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -47,9 +48,13 @@ bool ParseDay(const std::string& text, CalendarDay& day) {
 }
 
 CalendarDay DayOfUtc(std::time_t seconds) {
-    std::tm parts = {};
-    gmtime_r(&seconds, &parts);
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
+    // The calendar's own arithmetic, the same on every system (no gmtime_r on Windows).
+    const std::chrono::sys_days days = std::chrono::floor<std::chrono::days>(
+        std::chrono::system_clock::time_point(std::chrono::seconds(seconds)));
+    const std::chrono::year_month_day date(days);
+    return {static_cast<int32_t>(date.year()),
+            static_cast<int32_t>(static_cast<unsigned>(date.month())),
+            static_cast<int32_t>(static_cast<unsigned>(date.day()))};
 }
 
 CalendarDay TodayUtc() {

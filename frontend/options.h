@@ -7,6 +7,16 @@
 
 #include "timeline/timeline.h"
 
+// Sends a finished flight's demo to a score server without holding the caller up.
+struct FlightSender {
+    // Starts sending; the answer comes through done.
+    void (*start)(const std::string& serverUrl, const std::string& name,
+                  std::string demo) = nullptr;
+    // True once the answer came: two short lines for the picture, and the whole
+    // answer for the terminal.
+    bool (*done)(std::string& first, std::string& second, std::string& whole) = nullptr;
+};
+
 struct Options {
     bool seedGiven = false;
     uint32_t seed = 0;
@@ -42,6 +52,9 @@ struct Options {
     // itself, and asks for less memory for the flight's timeline.
     bool offerQuit = true;
     TimelineLimits timelineLimits;
+    // How U on the summary sends a flight to the score server, in the background:
+    // set by the window's entry; none in the browser, which has no client yet.
+    FlightSender sender = {};
 };
 
 enum class ParseOutcome { Run, ShowHelp, ShowVersion, Error };

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frontend/flight.h"
 #include "frontend/screens.h"
 #include "frontend/summary.h"
 #include "loop/game_loop.h"
+#include "platform/file_bytes.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -76,11 +79,77 @@ bool OpenDisplayOrSay() {
 
 namespace {
 
+// The score server U sends to, and the name: the command line's, else the settings'.
+struct ServerChoice {
+    std::string url;
+    std::string name;
+    std::string demoPath;  // where each flight is recorded for sending; "" for none
+};
+
+ServerChoice ServerFrom(const Options& options) {
+    ServerChoice server;
+    if (options.sender.start == nullptr) return server;
+    server.url = options.serverUrl.empty() ? StoredSettings().serverUrl : options.serverUrl;
+    server.name = options.playerName.empty() ? StoredSettings().playerName : options.playerName;
+    const std::string folder = os::FolderOf(os::UserFolder::Data);
+    std::string error;
+    if (!server.url.empty() && !folder.empty() && os::MakeFolders(folder, error)) {
+        server.demoPath = os::Join(folder, "last-flight.demo");
+    }
+    return server;
+}
+
+// U: the flight's demo goes to the server on a thread of the sender's, while the
+// summary answers; the answer shows over the picture and goes to the terminal.
+// Returns a choice the player made meanwhile, else None; sent says whether it went.
+MenuChoice SendFromSummary(const Options& options, const ServerChoice& server, bool flightRecorded,
+                           bool& sent) {
+    if (server.url.empty()) {
+        ShowMessage("NO SCORE SERVER SET", "settings: [server] url");
+        return MenuChoice::None;
+    }
+    if (server.name.empty()) {
+        ShowMessage("NO NAME FOR THE BOARD", "settings: [server] name");
+        return MenuChoice::None;
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!flightRecorded || !ReadFileBytes(server.demoPath, size_t{4} << 20, bytes, error)) {
+        ShowMessage("THIS FLIGHT WAS NOT RECORDED");
+        return MenuChoice::None;
+    }
+    options.sender.start(server.url, server.name, std::string(bytes.begin(), bytes.end()));
+    sent = true;
+    std::fprintf(stderr, "rotorfire: sending the flight to %s\n", server.url.c_str());
+    MenuChoice choice = MenuChoice::None;
+    std::string first, second, whole;
+    bool answered = false;
+    // The message stays up while the answer is awaited (the sender gives up in
+    // seconds); a choice made meanwhile is kept for when it came.
+    while (!(answered = options.sender.done(first, second, whole))) {
+        ShowMessage("SENDING THE FLIGHT...");
+        const MenuChoice now = WaitForMenuChoice(100);
+        if (now == MenuChoice::Quit) return now;
+        if (now != MenuChoice::None && now != MenuChoice::Upload) choice = now;
+    }
+    ShowMessage(first, second);
+    std::fprintf(stderr, "rotorfire: %s\n", whole.c_str());
+    return choice;
+}
+
 // The summary's choice; a page, which cannot close itself, offers no quitting.
-MenuChoice ChooseOnSummary(bool offerQuit) {
+MenuChoice ChooseOnSummary(const Options& options, const ServerChoice& server,
+                           bool flightRecorded) {
+    bool sent = false;
     for (;;) {
-        const MenuChoice choice = WaitForMenuChoice();
-        if (choice != MenuChoice::Quit || offerQuit || QuitRequested()) return choice;
+        MenuChoice choice = WaitForMenuChoice();
+        if (choice == MenuChoice::Upload) {
+            // One upload a flight: the server answers the same bytes the same.
+            choice =
+                sent ? MenuChoice::None : SendFromSummary(options, server, flightRecorded, sent);
+            if (choice == MenuChoice::None) continue;
+        }
+        if (choice != MenuChoice::Quit || options.offerQuit || QuitRequested()) return choice;
     }
 }
 
@@ -98,8 +167,15 @@ int PlayGames(const Options& options) {
     static GameState game;
     static Overlay summary;
     const SavedState* start = options.loadPath.empty() ? nullptr : &state;
+    const ServerChoice server = ServerFrom(options);
+    static DemoWriter writer;
     for (;;) {
-        FlightMode flight{.timeline = timeline, .start = start};
+        // With a score server set, each flight is recorded for U to send.
+        FlightMode flight{.timeline = timeline,
+                          .writer = server.demoPath.empty() ? nullptr : &writer,
+                          .recordPath = server.demoPath,
+                          .force = true,
+                          .start = start};
         start = nullptr;
         const GameRun run = RunGameLoop(game, flight);
         if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
@@ -113,7 +189,7 @@ int PlayGames(const Options& options) {
             static_cast<uint8_t>(flight.Assists() | (run.godModeUsed ? kAssistGodMode : 0));
         BuildSummaryOverlay(summary, record, options.offerQuit);
         ShowOverlay(&summary);
-        const MenuChoice choice = ChooseOnSummary(options.offerQuit);
+        const MenuChoice choice = ChooseOnSummary(options, server, flight.finished);
         ShowOverlay(nullptr);
         if (choice == MenuChoice::Quit) break;
         // Enter flies a new world; R the same one again, exactly as it was.

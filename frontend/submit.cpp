@@ -1,12 +1,14 @@
 #include "frontend/submit.h"
 
-#include <httplib.h>
-
 #include <cstdio>
-#include <fstream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "frontend/http_post.h"
+#include "platform/file_bytes.h"
 
 namespace {
 
@@ -94,29 +96,19 @@ SubmitAnswer SubmitFlight(const std::string& serverUrl, const std::string& name,
     std::string base = serverUrl;
     while (!base.empty() && base.back() == '/')
         base.pop_back();
-    httplib::Client client(base);
-    if (!client.is_valid()) {
+    const HttpAnswer result = HttpPost(base, "/api/flights?name=" + QueryValue(name), demo,
+                                       "application/octet-stream", kSubmitTimeoutSeconds);
+    if (!result.validUrl) {
         answer.line = serverUrl + " is not a score server's address (http://HOST:PORT)";
         return answer;
     }
-    client.set_connection_timeout(kSubmitTimeoutSeconds, 0);
-    client.set_read_timeout(kSubmitTimeoutSeconds, 0);
-    client.set_write_timeout(kSubmitTimeoutSeconds, 0);
-    const auto result =
-        client.Post("/api/flights?name=" + QueryValue(name), demo, "application/octet-stream");
-    if (!result) {
-        const httplib::Error error = result.error();
-        const std::string why = error == httplib::Error::Connection ? "no connection"
-                                : error == httplib::Error::Read     ? "no answer in time"
-                                : error == httplib::Error::Write
-                                    ? "the upload was cut"
-                                    : "error: " + httplib::to_string(error);
-        answer.line = "cannot reach the score server at " + serverUrl + " (" + why + ")";
+    if (!result.reached) {
+        answer.line = "cannot reach the score server at " + serverUrl + " (" + result.error + ")";
         return answer;
     }
-    const TopLevelFields json = ReadAnswer(result->body);
+    const TopLevelFields json = ReadAnswer(result.body);
     const std::string board = json["assisted"] == "true" ? "assisted board" : "board";
-    switch (result->status) {
+    switch (result.status) {
         case 201:
             answer.outcome = SubmitAnswer::Outcome::kVerified;
             answer.line = "verified: score " + json["score"] + ", rank " + json["rank"] +
@@ -142,21 +134,92 @@ SubmitAnswer SubmitFlight(const std::string& serverUrl, const std::string& name,
     const std::string why = json.Has("reason")  ? json["reason"]
                             : json.Has("error") ? json["error"]
                                                 : "no reason given";
-    answer.line = "refused (" + std::to_string(result->status) + "): " + why;
-    if (result->has_header("Retry-After")) {
-        answer.line += "; try again in " + result->get_header_value("Retry-After") + " s";
-    }
+    answer.line = "refused (" + std::to_string(result.status) + "): " + why;
+    if (!result.retryAfter.empty()) answer.line += "; try again in " + result.retryAfter + " s";
     return answer;
 }
 
+namespace {
+
+// The one upload in flight from the summary, and its answer once it came.
+struct Background {
+    std::mutex lock;
+    std::thread worker;
+    bool answered = false;
+    SubmitAnswer answer;
+};
+Background& TheBackground() {
+    static Background* background = new Background;  // outlives the program's end
+    return *background;
+}
+
+void StartSending(const std::string& serverUrl, const std::string& name, std::string demo) {
+    Background& b = TheBackground();
+    if (b.worker.joinable()) b.worker.join();
+    b.answered = false;
+    b.worker = std::thread([serverUrl, name, demo = std::move(demo)] {
+        SubmitAnswer answer = SubmitFlight(serverUrl, name, demo);
+        Background& background = TheBackground();
+        const std::lock_guard<std::mutex> guard(background.lock);
+        background.answer = std::move(answer);
+        background.answered = true;
+    });
+}
+
+// The answer in two lines that fit the picture (40 characters each).
+bool SendingDone(std::string& first, std::string& second, std::string& whole) {
+    Background& b = TheBackground();
+    {
+        const std::lock_guard<std::mutex> guard(b.lock);
+        if (!b.answered) return false;
+    }
+    b.worker.join();
+    const SubmitAnswer& answer = b.answer;
+    whole = answer.line;
+    switch (answer.outcome) {
+        case SubmitAnswer::Outcome::kVerified:
+        case SubmitAnswer::Outcome::kKnown:
+            first = answer.outcome == SubmitAnswer::Outcome::kVerified ? "SCORE PROVEN"
+                                                                       : "ALREADY SENT";
+            break;
+        case SubmitAnswer::Outcome::kQueued:
+            first = "SENT: BEING REPLAYED";
+            break;
+        case SubmitAnswer::Outcome::kRefused:
+            first = "REFUSED";
+            break;
+        case SubmitAnswer::Outcome::kUnreachable:
+            first = "SERVER NOT REACHED";
+            break;
+    }
+    // The score and rank where there are, else the line's reason.
+    const size_t score = whole.find("score ");
+    const size_t board = whole.find(" on the ");
+    if (score != std::string::npos && board != std::string::npos && board > score) {
+        second = whole.substr(score, board - score);
+    } else {
+        const size_t colon = whole.find(": ");
+        second = colon == std::string::npos ? whole : whole.substr(colon + 2);
+    }
+    if (second.size() > 40) second = second.substr(0, 37) + "...";
+    return true;
+}
+
+}  // namespace
+
+FlightSender BackgroundSender() {
+    return {.start = StartSending, .done = SendingDone};
+}
+
 int SubmitDemo(const Options& options) {
-    std::ifstream file(options.submitPath, std::ios::binary);
-    std::ostringstream bytes;
-    if (!file || !(bytes << file.rdbuf())) {
-        std::fprintf(stderr, "rotorfire: %s: cannot read the file\n", options.submitPath.c_str());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadFileBytes(options.submitPath, size_t{4} << 20, bytes, error)) {
+        std::fprintf(stderr, "rotorfire: %s: %s\n", options.submitPath.c_str(), error.c_str());
         return 2;
     }
-    const SubmitAnswer answer = SubmitFlight(options.serverUrl, options.playerName, bytes.str());
+    const SubmitAnswer answer = SubmitFlight(options.serverUrl, options.playerName,
+                                             std::string(bytes.begin(), bytes.end()));
     switch (answer.outcome) {
         case SubmitAnswer::Outcome::kUnreachable:
             std::fprintf(stderr, "rotorfire: %s\n", answer.line.c_str());

@@ -22,6 +22,9 @@ constexpr int kSubmitTimeoutSeconds = 5;
 SubmitAnswer SubmitFlight(const std::string& serverUrl, const std::string& name,
                           const std::string& demo);
 
+// U on the summary's sender: SubmitFlight on a thread of its own, one at a time.
+FlightSender BackgroundSender();
+
 // --submit FILE: sends the demo and prints the answer. Exit status: 0 accepted
 // (verified, already known or queued), 1 server unreachable, 2 file unreadable,
 // 3 refused.

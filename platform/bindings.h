@@ -47,6 +47,7 @@ enum class Action : uint8_t {
     JumpTo70,
     JumpTo80,
     JumpTo90,
+    Upload,  // on the summary: the flight to the score server
     Count,
 };
 constexpr int kActionCount = static_cast<int>(Action::Count);

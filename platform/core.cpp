@@ -696,22 +696,28 @@ bool StopRequested() {
     return input::TakeStopRequest();
 }
 
-MenuChoice WaitForMenuChoice() {
+MenuChoice WaitForMenuChoice(uint32_t mostMs) {
     input::SetScreen(input::Screen::Summary);
     // The end screen's sound rings out, then the device rests until the next game.
-    const uint64_t quietAt = backend::NowMs() + kSoundTailMs;
+    const uint64_t startedAt = backend::NowMs();
+    const uint64_t quietAt = startedAt + kSoundTailMs;
     bool quiet = false;
     MenuChoice choice = input::TakeMenuChoice();
     while (choice == MenuChoice::None && !input::QuitRequested()) {
-        if (!quiet && backend::NowMs() >= quietAt) {
+        const uint64_t now = backend::NowMs();
+        if (mostMs > 0 && now - startedAt >= mostMs) break;
+        if (!quiet && now >= quietAt) {
             PauseSound(true);
             quiet = true;
         }
-        backend::WaitForInput(quiet ? kPausedWaitMs : kSoundTailMs / 4);
+        uint32_t wait = quiet ? kPausedWaitMs : kSoundTailMs / 4;
+        if (mostMs > 0 && wait > mostMs) wait = mostMs;
+        backend::WaitForInput(wait);
         RedrawIfMessageEnded();
         choice = input::TakeMenuChoice();
     }
     if (quiet) PauseSound(false);
+    if (choice == MenuChoice::None && !input::QuitRequested()) return MenuChoice::None;
     return choice == MenuChoice::None ? MenuChoice::Quit : choice;
 }
 

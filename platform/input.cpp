@@ -50,6 +50,7 @@ constexpr Bindings kDefaultBindings = {
         {Action::JumpTo70,     Context::Replay,   {Key::Digit7, Key::Numpad7}},
         {Action::JumpTo80,     Context::Replay,   {Key::Digit8, Key::Numpad8}},
         {Action::JumpTo90,     Context::Replay,   {Key::Digit9, Key::Numpad9}},
+        {Action::Upload,       Context::Summary,  {Key::U, Key::None}},
     },
     .gameKeys = {
         {kVkEscape, {Key::Escape, Key::None}},          {kVkReturn, {Key::Enter, Key::NumpadEnter}},
@@ -282,6 +283,9 @@ void Act(Action action) {
             break;
         case Action::Quit:
             state.menuChoice = MenuChoice::Quit;
+            break;
+        case Action::Upload:
+            state.menuChoice = MenuChoice::Upload;
             break;
         case Action::Help:
             ToggleScreen(Screen::Help);

@@ -129,11 +129,11 @@ void StopShowing();
 bool StopRequested();
 
 // The summary's choices after a game.
-enum class MenuChoice { None, FlyNewWorld, FlySameWorld, Quit };
+enum class MenuChoice { None, FlyNewWorld, FlySameWorld, Quit, Upload };
 
 // Waits for the player's choice on the summary (the window answering meanwhile).
-// A request to quit is Quit.
-MenuChoice WaitForMenuChoice();
+// A request to quit is Quit. With mostMs, None once that long went by without one.
+MenuChoice WaitForMenuChoice(uint32_t mostMs = 0);
 
 // The front end says when an end screen starts and stops drawing on the page on
 // display. A backend that must hand control back to its host now and then (the

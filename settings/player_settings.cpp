@@ -71,6 +71,7 @@ constexpr ActionNames kActionNames[] = {
     {Action::JumpTo70, {"jump_to_70", "Player: to 70%", "Demo: la 70%"}},
     {Action::JumpTo80, {"jump_to_80", "Player: to 80%", "Demo: la 80%"}},
     {Action::JumpTo90, {"jump_to_90", "Player: to 90%", "Demo: la 90%"}},
+    {Action::Upload, {"upload", "Summary: send score", "Sumar: trimite"}},
 };
 
 constexpr bool EveryActionNamedOnce() {
@@ -228,4 +229,29 @@ input::PadBinding PadBindingOfRow(int row) {
     if (IsGameKeyRow(row)) return {kGameKeys[row].virtualKey, Action::Count};
     if (row >= kGameKeyCount && row < kBindingRowCount) return {0, ActionOfRow(row)};
     return {0, Action::Count};
+}
+
+std::string ServerUrlProblem(std::string_view url) {
+    for (const char c : url) {
+        if (c <= ' ' || c > '~') return "holds a character that is not printable ASCII";
+    }
+    const std::string_view http = "http://", https = "https://";
+    const size_t scheme = url.substr(0, http.size()) == http     ? http.size()
+                          : url.substr(0, https.size()) == https ? https.size()
+                                                                 : 0;
+    if (scheme == 0) return "is not an http:// or https:// address";
+    if (url.size() == scheme || url[scheme] == '/' || url[scheme] == ':') return "names no host";
+    if (url.size() > 200) return "is longer than 200 characters";
+    return {};
+}
+
+std::string PlayerNameProblem(std::string_view name) {
+    if (name.empty() || name.size() > 16) return "is not 1 to 16 characters";
+    bool onlySpaces = true;
+    for (const char c : name) {
+        if (c < ' ' || c > '~') return "holds a character that is not printable ASCII";
+        if (c != ' ') onlySpaces = false;
+    }
+    if (onlySpaces) return "is only spaces";
+    return {};
 }

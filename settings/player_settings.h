@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/bindings.h"
@@ -18,7 +19,18 @@ struct PlayerSettings {
     SessionSettings session;  // the window, the sound, the mouse, the pad, the language
     int32_t scale = 0;        // the window at whole multiples of 320x200 (1 to 12), or 0
     input::Bindings bindings = input::DefaultBindings();
+    // The score server U on the summary sends flights to (http://HOST:PORT), and the
+    // name they go under; none by default: the game talks to no server unless told.
+    std::string serverUrl = {};
+    std::string playerName = {};
 };
+
+// A score server's address as the settings take it: http:// or https://, a host,
+// nothing that is not printable ASCII. "" when it is one, else what is wrong.
+std::string ServerUrlProblem(std::string_view url);
+// A name for the score board: 1 to 16 printable ASCII characters, not all spaces.
+// "" when it is one, else what is wrong.
+std::string PlayerNameProblem(std::string_view name);
 
 // The defaults: the game's keys as they always were, the window of 640x400.
 PlayerSettings DefaultPlayerSettings();

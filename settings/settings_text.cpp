@@ -321,6 +321,33 @@ void ReadGamepad(Reader& reader, const toml::table& table, PlayerSettings& setti
     }
 }
 
+// The score server: an address and a name, each checked as the server would.
+void ReadServer(Reader& reader, const toml::table& table, PlayerSettings& settings) {
+    for (const auto& [key, node] : table) {
+        const std::string setting = Path("server", key.str());
+        const bool url = key == "url";
+        if (!url && key != "name") {
+            reader.Unknown(node, setting);
+            continue;
+        }
+        const auto* value = node.as_string();
+        if (value == nullptr) {
+            reader.Say(node, setting, Shown(node) + " is not text");
+            continue;
+        }
+        const std::string& text = value->get();
+        // "" leaves it unset: the game sends nowhere.
+        const std::string problem = text.empty() ? ""
+                                    : url        ? ServerUrlProblem(text)
+                                                 : PlayerNameProblem(text);
+        if (!problem.empty()) {
+            reader.Say(node, setting, Shown(node) + " " + problem);
+            continue;
+        }
+        (url ? settings.serverUrl : settings.playerName) = text;
+    }
+}
+
 // The version first: a newer file's unknown settings are no surprise.
 void ReadVersion(Reader& reader, const toml::table& root) {
     const toml::node* node = root.get("version");
@@ -403,7 +430,7 @@ void ReadSettingsText(std::string_view text, std::string_view fileName, PlayerSe
             continue;
         }
         const bool known = key == "window" || key == "sound" || key == "controls" ||
-                           key == "keys" || key == "gamepad";
+                           key == "keys" || key == "gamepad" || key == "server";
         if (!known) {
             reader.Unknown(node, setting);
             continue;
@@ -415,6 +442,7 @@ void ReadSettingsText(std::string_view text, std::string_view fileName, PlayerSe
         if (key == "controls") ReadControls(reader, *table, settings.session);
         if (key == "keys") ReadKeysTable(reader, *table, settings.bindings);
         if (key == "gamepad") ReadGamepad(reader, *table, settings);
+        if (key == "server") ReadServer(reader, *table, settings);
     }
 }
 
@@ -480,6 +508,10 @@ std::string WriteSettingsText(const PlayerSettings& settings, std::string_view o
         buttons.insert_or_assign(PadButtonName(static_cast<input::PadButton>(button)),
                                  std::string(row == kNoRow ? "" : BindingName(row)));
     }
+
+    toml::table& server = TableIn(root, "server");
+    server.insert_or_assign("url", settings.serverUrl);
+    server.insert_or_assign("name", settings.playerName);
 
     std::ostringstream text;
     text << "# Rotorfire's settings: the README's \"Settings\" says what each one does.\n"

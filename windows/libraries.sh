@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Windows build's libraries (SDL2, zlib, libpng, giflib, SQLite) from
+# Builds the Windows build's libraries (SDL2, zlib, libpng, giflib, SQLite; and
+# cpp-httplib's header, the score server's client, which is header-only there) from
 # Debian's source packages of the versions the Linux build uses, with the mingw-w64
 # toolchain of windows/toolchain.cmake, once per set of versions: into a cache folder
 # named by them, which later builds and CI runs on this machine reuse.
@@ -17,11 +18,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 apt_folder=$(realpath -m "${1:?usage: windows/libraries.sh APT_FOLDER}")
 # Raised whenever this script or windows/libraries/ builds something differently.
-recipe=2
+recipe=3
 
 # The Linux build's package of each library, and the name its folder goes by.
 libraries=(libsdl2-dev:sdl2 zlib1g-dev:zlib libpng-dev:libpng libgif-dev:giflib
-           libsqlite3-dev:sqlite)
+           libsqlite3-dev:sqlite libcpp-httplib-dev:httplib)
 declare -A source_package source_version
 key=
 for entry in "${libraries[@]}"; do
@@ -158,6 +159,12 @@ say "SDL2"
 configure sdl2 "$work/src/sdl2" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
     -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON
 
+say "cpp-httplib's header"
+# Debian builds the library split into a header and a .so; its source's httplib.h is
+# the whole library as one header, which the Windows build compiles in.
+mkdir -p "$prefix/include"
+cp "$work/src/httplib/httplib.h" "$prefix/include/httplib.h" || fail "copying httplib.h"
+
 # The DLLs as they ship: without their symbols.
 for dll in "$prefix"/bin/*.dll; do
     run x86_64-w64-mingw32-strip --strip-unneeded "$dll" || fail "stripping $dll"
@@ -165,7 +172,7 @@ done
 
 # ---- The licences that go with the DLLs ----
 mkdir -p "$prefix/licences"
-for name in sdl2 zlib libpng giflib sqlite; do
+for name in sdl2 zlib libpng giflib sqlite httplib; do
     # The Debian package's copyright file: the upstream licence, as Debian ships it.
     cp "$work/src/$name/debian/copyright" "$prefix/licences/$name.txt"
 done

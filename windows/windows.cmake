@@ -63,6 +63,11 @@ install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION licences
         RENAME mingw-w64-runtime-and-winpthread.txt)
 install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licences
         RENAME gcc-runtime-libstdc++.txt)
+# cpp-httplib and nlohmann's JSON are compiled into the exe (the score server's client).
+install(FILES ${ROTORFIRE_WINDOWS_PREFIX}/licences/httplib.txt DESTINATION licences
+        RENAME cpp-httplib.txt)
+install(FILES /usr/share/doc/nlohmann-json3-dev/copyright DESTINATION licences
+        RENAME nlohmann-json.txt)
 
 # ---- The zip and the installer ----
 set(CPACK_GENERATOR ZIP NSIS)

@@ -7,6 +7,8 @@
 
 #include "daily/daily_world.h"
 #include "demo/demo_format.h"
+#include "frontend/play.h"
+#include "frontend/submit.h"
 #include "replay/verify_flight.h"
 #include "tests/support/server_fixture.h"
 
@@ -325,6 +327,53 @@ TEST_F(ServerApi, TheGameSubmitsADemoFile) {
     EXPECT_NE(out.find("cannot reach the score server at " + url), std::string::npos) << out;
 }
 #endif
+
+// U on the summary: with a server and a name set, the flight just flown is recorded
+// and goes to the server, which keeps it with the score of its own replay; without a
+// server nothing is recorded or sent. The answer is awaited at once here (the
+// window polls it while the summary answers).
+TEST_F(ServerApi, UOnTheSummarySendsTheFlightJustFlown) {
+    const TempFolder data;
+    setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+    static FlightSender sender;
+    sender = BackgroundSender();
+    auto flyAndPressU = [](const std::string& url) {
+        headless::Reset();
+        headless::SetMouse(160, 120, 0);
+        headless::PressKeyAtFrame(kVkEscape, 60);
+        headless::PressKeyAtNextWaits(Key::U);
+        headless::QueueMenuChoice(MenuChoice::Quit);
+        Options options;
+        options.seedGiven = true;
+        options.seed = 31;
+        options.serverUrl = url;
+        options.playerName = "Summary Ace";
+        options.sender.start = sender.start;
+        options.sender.done = [](std::string& first, std::string& second, std::string& whole) {
+            while (!sender.done(first, second, whole))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return true;
+        };
+        return PlayGames(options);
+    };
+    const std::string url = "http://127.0.0.1:" + std::to_string(server_->Port());
+    ASSERT_EQ(flyAndPressU(url), 0);
+    const std::string recorded = data.Path() + "/rotorfire/last-flight.demo";
+    ASSERT_TRUE(std::filesystem::exists(recorded));
+    auto client = server_->Client();
+    json board = Json(client.Get("/api/leaderboard"));
+    ASSERT_EQ(board.size(), 1u) << board.dump();
+    EXPECT_EQ(board[0]["name"], "Summary Ace");
+    EXPECT_EQ(board[0]["seed"], 31);
+    EXPECT_EQ(board[0]["score"], ReplayHere(ReadBytes(recorded)).score);
+
+    // No server: nothing recorded, nothing sent, and the summary goes on.
+    std::filesystem::remove(recorded);
+    ASSERT_EQ(flyAndPressU(""), 0);
+    EXPECT_FALSE(std::filesystem::exists(recorded));
+    EXPECT_EQ(Json(client.Get("/api/leaderboard")).size(), 1u);
+    unsetenv("XDG_DATA_HOME");
+}
 
 // Two servers on one PostgreSQL database take uploads at once; their boards agree.
 TEST(TwoServers, SharingOnePostgresTheyAgree) {

@@ -26,7 +26,8 @@ bool Same(const PlayerSettings& a, const PlayerSettings& b) {
         x.fullscreen != y.fullscreen || x.volume != y.volume || x.mute != y.mute ||
         x.mouseSensitivity != y.mouseSensitivity || x.invertPitch != y.invertPitch ||
         x.classicKeys != y.classicKeys || x.classicMouse != y.classicMouse ||
-        x.padDeadZone != y.padDeadZone || x.language != y.language || a.scale != b.scale) {
+        x.padDeadZone != y.padDeadZone || x.language != y.language || a.scale != b.scale ||
+        a.serverUrl != b.serverUrl || a.playerName != b.playerName) {
         return false;
     }
     for (int row = 0; row < kBindingRowCount; ++row) {

@@ -54,6 +54,9 @@ dead_zone = 0.2
 [gamepad.buttons]
 Y = "cockpit"
 Start = ""
+[server]
+url = "http://scores.example:8080"
+name = "Ace <3"
 )");
     EXPECT_TRUE(read.report.lines.empty()) << read.report.lines.front();
     const SessionSettings& s = read.settings.session;
@@ -73,6 +76,8 @@ Start = ""
     EXPECT_EQ(PadBindingRow(b.pad[static_cast<int>(input::PadButton::Y)]), Row("cockpit"));
     EXPECT_EQ(PadBindingRow(b.pad[static_cast<int>(input::PadButton::Start)]), kNoRow);
     EXPECT_EQ(BindingKeys(b, Row("cockpit"))[0], Key::C) << "what the file leaves out stays";
+    EXPECT_EQ(read.settings.serverUrl, "http://scores.example:8080");
+    EXPECT_EQ(read.settings.playerName, "Ace <3");
 }
 
 struct BadCase {
@@ -106,6 +111,13 @@ TEST(SettingsText, EachBadValueIsOneLineAndTheRestApplies) {
          "gamepad.buttons.A: \"fly\" is not something to do"},
         {"a dead zone too wide", "[gamepad]\ndead_zone = 0.95",
          "gamepad.dead_zone: 0.95 is not a number from 0 to 0.9"},
+        {"a server that is no web address", "[server]\nurl = \"ftp://scores\"",
+         "server.url: \"ftp://scores\" is not an http:// or https:// address"},
+        {"a server without a host", "[server]\nurl = \"http://:8080\"",
+         "server.url: \"http://:8080\" names no host"},
+        {"a name too long", "[server]\nname = \"Seventeen letters\"",
+         "server.name: \"Seventeen letters\" is not 1 to 16 characters"},
+        {"a name of spaces", "[server]\nname = \"   \"", "server.name: \"   \" is only spaces"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);

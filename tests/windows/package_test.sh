@@ -57,7 +57,7 @@ grep -q "^Rotorfire $version for Windows" "$folder/README.txt" || fail "README.t
 grep -q $'\r$' "$folder/README.txt" || fail "README.txt has no Windows line ends"
 grep -q '[#*`]' "$folder/README.txt" && fail "README.txt holds Markdown"
 diff <(tr -d '\r' <"$folder/LICENSE.txt") "$root/LICENSE" >/dev/null || fail "LICENSE.txt is not LICENSE"
-for licence in gcc-runtime-libstdc++ mingw-w64-runtime-and-winpthread; do
+for licence in gcc-runtime-libstdc++ mingw-w64-runtime-and-winpthread cpp-httplib nlohmann-json; do
     [[ -s $folder/licences/$licence.txt ]] || fail "no licence of $licence"
 done
 

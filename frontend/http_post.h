@@ -1,0 +1,20 @@
+// One HTTP POST through cpp-httplib's client, kept apart from the game's headers:
+// on Windows the library brings <windows.h>, whose names the game's platform also
+// uses (GetAsyncKeyState).
+#pragma once
+
+#include <string>
+
+struct HttpAnswer {
+    bool validUrl = false;  // base was an address the client takes
+    bool reached = false;   // an answer came
+    std::string error;      // when none came: "no connection", "no answer in time", ...
+    int status = 0;
+    std::string body;
+    std::string retryAfter;  // the Retry-After header, "" without one
+};
+
+// POSTs body to base (scheme, host and port) + target, waiting at most
+// timeoutSeconds to connect, to send and to read.
+HttpAnswer HttpPost(const std::string& base, const std::string& target, const std::string& body,
+                    const std::string& contentType, int timeoutSeconds);
