@@ -39,16 +39,18 @@ RULES = [
     ("frame/*", STEPS + ["world/", "cockpit/", "frame/"]),
     ("demo/*", BELOW_GAME + ["game/game_state.h", "game/game_numbers.h", "demo/"]),
     ("loop/*", BELOW_GAME + ["game/game_state.h", "frame/", "loop/"]),
+    ("flightlog/*", BELOW_GAME + ["game/game_state.h", "demo/", "loop/", "frame/", "flightlog/"]),
     # The program's modes sit on top of the whole game.
-    ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "loop/", "frontend/",
-                            "generated/"]),
+    ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "loop/", "flightlog/",
+                            "frontend/", "generated/"]),
     ("main.cpp", ["frontend/"] + PLATFORM_PUBLIC),
     ("web/*", ["frontend/"] + PLATFORM_PUBLIC),
 ]
 # Tests, benchmarks and tools stand above everything, but for the private headers.
 # tests/support/ is shared by the tests, the benchmarks and the tools.
 ABOVE_ALL = ["sound/", "base/", "raster/", "game/", "world/", "cockpit/", "frame/", "demo/",
-             "loop/", "frontend/", "generated/", "tests/support/"] + PLATFORM_PUBLIC + HEADLESS
+             "loop/", "flightlog/", "frontend/", "generated/", "tests/support/"] + \
+    PLATFORM_PUBLIC + HEADLESS
 CHECKS = [("tests/*", ABOVE_ALL + ["tests/"]), ("bench/*", ABOVE_ALL), ("tools/*", ABOVE_ALL)]
 
 # The tests and benchmarks written for the platform's internals, and what of them
@@ -66,7 +68,7 @@ SYSTEM_OWNERS = [(re.compile(r"^(SDL|SDL2/)"), "platform/sdl/*"),
                  (re.compile(r"^emscripten"), "platform/web/*")]
 
 SOURCE_FOLDERS = ("sound", "platform", "base", "raster", "game", "world", "cockpit", "frame",
-                  "demo", "loop", "frontend", "web", "tests", "bench", "tools")
+                  "demo", "loop", "flightlog", "frontend", "web", "tests", "bench", "tools")
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.MULTILINE)
 
