@@ -16,6 +16,8 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_SECONDS ?= 300
 DEMO_FUZZ_SEEDS := tests/demo/fuzz_seeds
+SETTINGS_FUZZ_SEEDS := tests/settings/fuzz_seeds
+STATE_FUZZ_SEEDS := tests/states
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
@@ -29,6 +31,8 @@ run: build
 test: build build-sanitize build-fuzz web
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz 30
 	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz 30 $(DEMO_FUZZ_SEEDS)
+	tools/run-fuzz.sh $(FUZZ_DIR)/settings_fuzz 30 $(SETTINGS_FUZZ_SEEDS)
+	tools/run-fuzz.sh $(FUZZ_DIR)/state_fuzz 30 $(STATE_FUZZ_SEEDS)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -63,7 +67,7 @@ build-sanitize: deps
 
 build-fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz demo_fuzz
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target raster_fuzz demo_fuzz settings_fuzz state_fuzz
 
 soak: build-sanitize
 	$(SANITIZER_ENV) ROTORFIRE_SOAK_FRAMES=1000000 ctest --test-dir $(SANITIZE_DIR) \
@@ -72,6 +76,8 @@ soak: build-sanitize
 fuzz: build-fuzz
 	tools/run-fuzz.sh $(FUZZ_DIR)/raster_fuzz $(FUZZ_SECONDS)
 	tools/run-fuzz.sh $(FUZZ_DIR)/demo_fuzz $(FUZZ_SECONDS) $(DEMO_FUZZ_SEEDS)
+	tools/run-fuzz.sh $(FUZZ_DIR)/settings_fuzz $(FUZZ_SECONDS) $(SETTINGS_FUZZ_SEEDS)
+	tools/run-fuzz.sh $(FUZZ_DIR)/state_fuzz $(FUZZ_SECONDS) $(STATE_FUZZ_SEEDS)
 
 bench: deps web package
 	cmake --preset bench >/dev/null

@@ -1,13 +1,16 @@
 // Rotorfire: reads the command line, then plays (or records, plays back or
-// exports a demo) until the player quits.
+// exports a demo, or goes on from a saved state) until the player quits.
 #include <cstdio>
 #include <string>
 
+#include "base/numbers.h"
 #include "frontend/demos.h"
 #include "frontend/options.h"
 #include "frontend/play.h"
+#include "settings/settings_store.h"
 
 int main(int argc, char** argv) {
+    RequireExtendedArithmetic();
     Options options;
     std::string message;
     switch (ParseOptions(argc, argv, options, message)) {
@@ -21,9 +24,12 @@ int main(int argc, char** argv) {
         case ParseOutcome::Run:
             break;
     }
-    if (!options.recordPath.empty()) return RecordDemo(options);
+    // Timing, exporting and a picture of a frame run without a window, on the defaults.
     if (!options.timedemoPath.empty()) return TimeDemo(options);
     if (!options.gifPath.empty()) return ExportDemoGif(options);
+    if (!options.shotPath.empty()) return ShootDemoFrame(options);
+    LoadStoredSettings(options.configPath);
     if (!options.playPath.empty()) return PlayDemo(options);
+    if (!options.recordPath.empty()) return RecordDemo(options);
     return PlayGames(options);
 }

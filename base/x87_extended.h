@@ -293,7 +293,80 @@ constexpr bool X87MagnitudeBelow(const X87Extended& a, const X87Extended& b) {
 }
 
 // The sum as the x87's fadd gives it; subtraction adds the negation.
-constexpr X87Extended X87Add(X87Extended a, X87Extended b) {
+// The sum of two normal numbers that rounds to a normal one, the usual case, without the
+// general path's branches: where operands vary, a mispredicted branch costs the software
+// unit as much as its arithmetic. False where the general path must decide.
+constexpr bool X87AddNormal(const X87Extended& a, const X87Extended& b, X87Extended& sum) {
+    const bool swap =
+        b.exponent > a.exponent || (b.exponent == a.exponent && b.significand > a.significand);
+    const uint64_t large = swap ? b.significand : a.significand;
+    const uint64_t small = swap ? a.significand : b.significand;
+    const int32_t exponent = swap ? b.exponent : a.exponent;
+    const bool negative = swap ? b.negative : a.negative;
+    const int distance = swap ? b.exponent - a.exponent : a.exponent - b.exponent;
+    if (distance > 66) {  // below a quarter of the larger's last unit: the larger stays
+        sum = X87Finite(negative, exponent, large);
+        return true;
+    }
+    // The smaller shifted into place under the larger: high beside its significand, low
+    // the 64 bits below, sticky whether anything fell off further down.
+    const uint64_t high = distance >= 64 ? 0 : small >> (distance & 63);
+    uint64_t low = 0;
+    if (distance == 64) low = small;
+    if (distance > 0 && distance < 64) low = small << ((64 - distance) & 63);
+    if (distance > 64) low = small >> ((distance - 64) & 63);
+    const bool sticky =
+        distance > 64 && (small & ((uint64_t{1} << ((distance - 64) & 63)) - 1)) != 0;
+    uint64_t kept = 0, dropped = 0;
+    int32_t resultExponent = exponent;
+    bool below = sticky;  // a nonzero rest under dropped
+    if (a.negative == b.negative) {
+        kept = large + high;
+        const bool carry = kept < large;  // 65 bits: one to the right
+        below = below || (carry && (low & 1) != 0);
+        dropped = carry ? (low >> 1) | (kept << 63) : low;
+        kept = carry ? (kept >> 1) | (uint64_t{1} << 63) : kept;
+        resultExponent += carry ? 1 : 0;
+    } else {
+        // Subtracting a sticky rest borrows one unit of low and leaves a rest below.
+        const uint64_t borrow = sticky ? 1 : 0;
+        dropped = uint64_t{0} - low - borrow;
+        kept = large - high - ((low != 0 || sticky) ? 1 : 0);
+        if (kept == 0) return false;  // cancelled into the low word, or to zero
+        const int zeros = __builtin_clzll(kept);
+        // After a rest below, at most one place: the bit shifted in is unknown, but the
+        // rest stays nonzero, which is all rounding asks.
+        if (sticky && zeros > 1) return false;
+        kept = zeros == 0 ? kept : (kept << zeros) | (dropped >> ((64 - zeros) & 63));
+        dropped = zeros == 0 ? dropped : dropped << zeros;
+        resultExponent -= zeros;
+    }
+    // To nearest, ties to even; a carry out of the significand is the next power of two.
+    const bool half = (dropped >> 63) != 0;
+    const bool beyondHalf = (dropped << 1) != 0 || below;
+    const uint64_t rounded = kept + (half && (beyondHalf || (kept & 1) != 0) ? 1 : 0);
+    const bool wrapped = rounded == 0;
+    resultExponent += wrapped ? 1 : 0;
+    if (resultExponent < kX87MinExponent || resultExponent > kX87MaxExponent) return false;
+    sum = X87Finite(negative, resultExponent, wrapped ? uint64_t{1} << 63 : rounded);
+    return true;
+}
+
+constexpr X87Extended X87AddGeneral(X87Extended a, X87Extended b);
+
+constexpr X87Extended X87Add(const X87Extended& a, const X87Extended& b) {
+    using Kind = X87Extended::Kind;
+    if (a.kind == Kind::Finite && b.kind == Kind::Finite && (a.significand >> 63) != 0 &&
+        (b.significand >> 63) != 0) {
+        X87Extended sum;
+        if (X87AddNormal(a, b, sum)) return sum;
+    }
+    return X87AddGeneral(a, b);
+}
+
+// Every other sum: special values, subnormal operands and results, overflow, and
+// cancellation below 64 bits.
+constexpr X87Extended X87AddGeneral(X87Extended a, X87Extended b) {
     using Kind = X87Extended::Kind;
     if (a.kind == Kind::NotANumber) return a;
     if (b.kind == Kind::NotANumber) return b;
@@ -337,8 +410,10 @@ constexpr X87Extended X87Add(X87Extended a, X87Extended b) {
 }
 
 // The full product of two 64-bit numbers from four 32-bit products; on 32-bit
-// targets a plain 128-bit product is a call that multiplies 128 bits by 128.
+// targets a plain 128-bit product is a call that multiplies 128 bits by 128. A 64-bit
+// processor has the instruction.
 constexpr X87Wide X87MultiplyWide(uint64_t a, uint64_t b) {
+    if constexpr (sizeof(void*) >= 8) return X87Wide{a} * b;
     const uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32;
     const uint64_t bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
     const uint64_t low = aLow * bLow, cross1 = aLow * bHigh, cross2 = aHigh * bLow;
@@ -348,9 +423,27 @@ constexpr X87Wide X87MultiplyWide(uint64_t a, uint64_t b) {
 }
 
 // The product as the x87's fmul gives it.
-constexpr X87Extended X87Multiply(X87Extended a, X87Extended b) {
+constexpr X87Extended X87Multiply(const X87Extended& a, const X87Extended& b) {
     using Kind = X87Extended::Kind;
     const bool negative = a.negative != b.negative;
+    if (a.kind == Kind::Finite && b.kind == Kind::Finite && (a.significand >> 63) != 0 &&
+        (b.significand >> 63) != 0) {
+        // Two normal significands: the product's top bit is bit 127 or 126. The usual,
+        // normal result without a branch on the data, as for the sum.
+        const X87Wide product = X87MultiplyWide(a.significand, b.significand);
+        const auto high = static_cast<uint64_t>(product >> 64);
+        const auto low = static_cast<uint64_t>(product);
+        const bool top = (high >> 63) != 0;
+        const uint64_t kept = top ? high : (high << 1) | (low >> 63);
+        const uint64_t dropped = top ? low : low << 1;
+        const bool half = (dropped >> 63) != 0;
+        const uint64_t rounded = kept + (half && ((dropped << 1) != 0 || (kept & 1) != 0) ? 1 : 0);
+        const bool wrapped = rounded == 0;
+        const int32_t exponent = a.exponent + b.exponent + (top ? 1 : 0) + (wrapped ? 1 : 0);
+        if (exponent >= kX87MinExponent && exponent <= kX87MaxExponent) {
+            return X87Finite(negative, exponent, wrapped ? uint64_t{1} << 63 : rounded);
+        }
+    }
     if (a.kind == Kind::NotANumber) return a;
     if (b.kind == Kind::NotANumber) return b;
     if (a.kind == Kind::Infinite || b.kind == Kind::Infinite) {
@@ -405,8 +498,17 @@ constexpr X87Extended X87Divide(X87Extended a, X87Extended b) {
 }
 
 // The order of two values as the x87's fucomi sees it: NaN is unordered, -0 equals +0.
-constexpr std::partial_ordering X87Compare(X87Extended a, X87Extended b) {
+constexpr std::partial_ordering X87Compare(const X87Extended& a, const X87Extended& b) {
     using Kind = X87Extended::Kind;
+    if (a.kind == Kind::Finite && b.kind == Kind::Finite) {  // the usual case, at once
+        const bool same =
+            a.negative == b.negative && a.exponent == b.exponent && a.significand == b.significand;
+        const bool aBelow =
+            a.negative != b.negative ? a.negative : X87MagnitudeBelow(a, b) != a.negative;
+        return same     ? std::partial_ordering::equivalent
+               : aBelow ? std::partial_ordering::less
+                        : std::partial_ordering::greater;
+    }
     if (a.kind == Kind::NotANumber || b.kind == Kind::NotANumber) {
         return std::partial_ordering::unordered;
     }
@@ -522,12 +624,9 @@ struct std::numeric_limits<X87Extended> {
     }
 };
 
-// The library functions the game calls, for the x87 value: the square root and
-// rounding exactly; the sine, cosine and arctangent from the platform's long double
-// functions rounded to 64 bits, which on WebAssembly is musl's binary128 result.
+// The library functions the game calls, for the x87 value, exactly: the square root
+// and rounding half away from zero. The sine, cosine and arctangent are the game's own
+// (base/trigonometry.h).
 X87Extended X87SquareRoot(X87Extended value);
 X87Extended X87RoundHalfAway(X87Extended value);
-X87Extended X87Sine(X87Extended value);
-X87Extended X87Cosine(X87Extended value);
-X87Extended X87Arctangent(X87Extended value);
 long double X87ToLongDouble(X87Extended value);  // exact where long double has 64 bits or more

@@ -15,9 +15,19 @@ namespace {
 // ---- Layout ----
 
 constexpr uint8_t kMagic[4] = {'R', 'F', 'D', 'M'};
-constexpr size_t kHeaderBytes = 27;
-// The state byte and the three counts after it, rewritten in place when a recording finishes.
+constexpr size_t kVersion1HeaderBytes = 27;
+constexpr size_t kVersion2HeaderBytes = 28;  // and the assists
+// The state byte and what follows it, rewritten in place when a recording finishes.
 constexpr long kStateOffset = 14;
+
+size_t HeaderBytes(uint16_t formatVersion) {
+    return formatVersion == 1 ? kVersion1HeaderBytes : kVersion2HeaderBytes;
+}
+
+// The format version a writer writes: the one asked for, or the newest.
+uint16_t WrittenVersion(uint16_t asked) {
+    return asked == 1 ? 1 : kDemoFormatVersion;
+}
 constexpr uint8_t kStateRecording = 0;
 constexpr uint8_t kStateFinished = 1;
 
@@ -102,6 +112,7 @@ void PutHeaderTail(Scratch& out, const DemoHeader& header) {
     Put32(out, header.frameCount);
     Put32(out, header.checkpointCount);
     Put32(out, header.spinPasses);
+    if (header.formatVersion >= 2) Put8(out, header.finished ? header.assists : kAssistsUnknown);
 }
 
 void PutHeader(Scratch& out, const DemoHeader& header) {
@@ -300,9 +311,10 @@ bool ReadHeader(Input& in, DemoHeader& header, DemoError& error) {
     if (in.size < sizeof kMagic || std::memcmp(in.bytes, kMagic, sizeof kMagic) != 0) {
         return Fail(error, DemoErrorKind::kNotADemo, "not a demo file (bad magic)");
     }
-    if (in.size < kHeaderBytes) {
+    if (in.size < sizeof kMagic + 2) {
         return Fail(error, DemoErrorKind::kBadHeader,
-                    "the file ends inside the header (%zu of %zu bytes)", in.size, kHeaderBytes);
+                    "the file ends inside the header (%zu of %zu bytes)", in.size,
+                    kVersion1HeaderBytes);
     }
     in.at = sizeof kMagic;
     header.formatVersion = Get16(in);
@@ -313,6 +325,11 @@ bool ReadHeader(Input& in, DemoHeader& header, DemoError& error) {
     }
     if (header.formatVersion == 0) {
         return Fail(error, DemoErrorKind::kBadHeader, "demo format version 0 does not exist");
+    }
+    if (in.size < HeaderBytes(header.formatVersion)) {
+        return Fail(error, DemoErrorKind::kBadHeader,
+                    "the file ends inside the header (%zu of %zu bytes)", in.size,
+                    HeaderBytes(header.formatVersion));
     }
     header.gameVersionMajor = Get16(in);
     header.gameVersionMinor = Get16(in);
@@ -326,6 +343,15 @@ bool ReadHeader(Input& in, DemoHeader& header, DemoError& error) {
     header.frameCount = Get32(in);
     header.checkpointCount = Get32(in);
     header.spinPasses = Get32(in);
+    header.assists = kAssistsUnknown;
+    if (header.formatVersion >= 2) {
+        const uint8_t assists = Get8(in);
+        if (header.finished && (assists & ~kAssistsKnown) != 0) {
+            return Fail(error, DemoErrorKind::kBadHeader, "unknown assists 0x%02x in the header",
+                        unsigned{assists});
+        }
+        if (header.finished) header.assists = assists;
+    }
     if (header.finished && header.frameCount > kMaxDemoFrames) {
         return Fail(error, DemoErrorKind::kTooLong,
                     "the header gives %u frames, more than the %u a demo may hold",
@@ -456,8 +482,10 @@ void ReserveForHeader(Demo& demo, size_t recordBytes) {
     if (!demo.header.finished) return;
     const uint64_t framesAtMost = uint64_t{recordBytes} * kRunLongest;
     const uint64_t checkpointsAtMost = recordBytes / kCheckpointRecordBytes;
-    demo.frames.reserve(std::min<uint64_t>(demo.header.frameCount, framesAtMost));
-    demo.checkpoints.reserve(std::min<uint64_t>(demo.header.checkpointCount, checkpointsAtMost));
+    demo.frames.reserve(
+        static_cast<size_t>(std::min<uint64_t>(demo.header.frameCount, framesAtMost)));
+    demo.checkpoints.reserve(
+        static_cast<size_t>(std::min<uint64_t>(demo.header.checkpointCount, checkpointsAtMost)));
 }
 
 bool Decode(const uint8_t* bytes, size_t size, Demo& out, DemoError& error) {
@@ -471,6 +499,7 @@ bool Decode(const uint8_t* bytes, size_t size, Demo& out, DemoError& error) {
     out.header.frameCount = reader.state.frames;
     out.header.checkpointCount = reader.state.checkpoints;
     out.header.spinPasses = kNoSpinPasses;
+    out.header.assists = kAssistsUnknown;
     return true;
 }
 
@@ -497,6 +526,7 @@ bool Store(DemoWriter& writer, const Scratch& bytes) {
     }
     std::memcpy(writer.buffer + writer.bufferUsed, bytes.data, bytes.size);
     writer.bufferUsed += bytes.size;
+    writer.bytesStored += bytes.size;
     return true;
 }
 
@@ -600,6 +630,7 @@ bool OpenDemoWriter(DemoWriter& writer, const std::string& path, const DemoHeade
     writer.partPath = path + ".part";
     writer.encoder = DemoEncoder{};
     writer.bufferUsed = 0;
+    writer.bytesStored = 0;
     writer.lastFlushMs = nowMs;
     writer.failed = true;  // until the file is open with its header
     ClearError(writer.error);
@@ -616,11 +647,12 @@ bool OpenDemoWriter(DemoWriter& writer, const std::string& path, const DemoHeade
     writer.failed = false;
 
     writer.header = header;
-    writer.header.formatVersion = kDemoFormatVersion;
+    writer.header.formatVersion = WrittenVersion(header.formatVersion);
     writer.header.finished = false;
     writer.header.frameCount = 0;
     writer.header.checkpointCount = 0;
     writer.header.spinPasses = kNoSpinPasses;
+    writer.header.assists = kAssistsUnknown;
     Scratch bytes = {};
     PutHeader(bytes, writer.header);
     if (Store(writer, bytes) && FlushWriter(writer)) return true;
@@ -646,7 +678,7 @@ bool AppendDemoCheckpoint(DemoWriter& writer, const DemoCheckpoint& checkpoint, 
 }
 
 bool FinishDemoWriter(DemoWriter& writer, const DemoCheckpoint& finalCheckpoint,
-                      uint32_t spinPasses) {
+                      uint32_t spinPasses, uint8_t assists) {
     if (!WriterUsable(writer)) return false;
     if (!HasFinalCheckpoint(writer.encoder)) {
         if (!AppendCheckpointRecord(writer, finalCheckpoint)) return false;
@@ -664,6 +696,7 @@ bool FinishDemoWriter(DemoWriter& writer, const DemoCheckpoint& finalCheckpoint,
     writer.header.frameCount = writer.encoder.frames;
     writer.header.checkpointCount = writer.encoder.checkpoints;
     writer.header.spinPasses = spinPasses;
+    writer.header.assists = static_cast<uint8_t>(assists & kAssistsKnown);
     Scratch tail = {};
     PutHeaderTail(tail, writer.header);
     if (std::fseek(writer.file, kStateOffset, SEEK_SET) != 0) return WriteFailed(writer, "seek in");
@@ -676,6 +709,32 @@ bool FinishDemoWriter(DemoWriter& writer, const DemoCheckpoint& finalCheckpoint,
         return Fail(writer.error, DemoErrorKind::kWriteFailed, "cannot rename %s to %s (%s)",
                     writer.partPath.c_str(), writer.path.c_str(), SystemReason(errno).text);
     }
+    return true;
+}
+
+DemoCutPoint DemoWriterCutPoint(const DemoWriter& writer) {
+    return {writer.bytesStored, writer.encoder};
+}
+
+bool CutDemoWriterBack(DemoWriter& writer, const DemoCutPoint& point) {
+    if (!WriterUsable(writer)) return false;
+    if (point.bytes > writer.bytesStored || point.encoder.frames > writer.encoder.frames) {
+        writer.failed = true;
+        return Fail(writer.error, DemoErrorKind::kWriteFailed,
+                    "cannot cut %s back to a place it has not reached", writer.partPath.c_str());
+    }
+    if (!FlushWriter(writer)) return false;
+    std::error_code failure;
+    std::filesystem::resize_file(writer.partPath, point.bytes, failure);
+    if (failure) {
+        errno = failure.value();
+        return WriteFailed(writer, "cut back");
+    }
+    if (std::fseek(writer.file, static_cast<long>(point.bytes), SEEK_SET) != 0) {
+        return WriteFailed(writer, "seek in");
+    }
+    writer.encoder = point.encoder;
+    writer.bytesStored = point.bytes;
     return true;
 }
 
@@ -692,11 +751,15 @@ bool EncodeDemo(const Demo& demo, std::vector<uint8_t>& bytes, DemoError& error)
     bytes.clear();
     ClearError(error);
     DemoHeader header = demo.header;
-    header.formatVersion = kDemoFormatVersion;
+    header.formatVersion = WrittenVersion(header.formatVersion);
     header.finished = !demo.cutShort;
     header.frameCount = header.finished ? static_cast<uint32_t>(demo.frames.size()) : 0;
     header.checkpointCount = header.finished ? static_cast<uint32_t>(demo.checkpoints.size()) : 0;
     if (!header.finished) header.spinPasses = kNoSpinPasses;
+    if (header.finished && header.formatVersion >= 2 && (header.assists & ~kAssistsKnown) != 0) {
+        return Fail(error, DemoErrorKind::kBadHeader, "unknown assists 0x%02x in the header",
+                    unsigned{header.assists});
+    }
     if (demo.frames.size() > kMaxDemoFrames) {
         return Fail(error, DemoErrorKind::kTooLong, "more than %u frames", kMaxDemoFrames);
     }

@@ -13,7 +13,7 @@
 
 #include "platform/keys.h"
 
-constexpr uint16_t kDemoFormatVersion = 1;        // the newest format this code reads and writes
+constexpr uint16_t kDemoFormatVersion = 2;        // the newest format this code reads and writes
 constexpr uint32_t kDemoCheckpointInterval = 20;  // frames between two regular checkpoints
 constexpr uint32_t kNoSpinPasses = 0xFFFFFFFF;    // the game did not end in the victory spin
 constexpr uint32_t kMaxDemoFrames = 1u << 22;     // about 58 hours at 20 frames a second
@@ -27,6 +27,16 @@ constexpr uint8_t kDemoTypedKeysMax = 64;
 // The file format fixes the order of the bits.
 static_assert(kDemoKeyCount == 14 && kGameKeys[0].virtualKey == kVkEscape &&
               kGameKeys[10].virtualKey == kVkRightControl && kGameKeys[13].virtualKey == kVkE);
+
+// What helped the player fly, in a version 2 header: bits of DemoHeader::assists.
+constexpr uint8_t kAssistGodMode = 0x01;      // god mode was on in some frame
+constexpr uint8_t kAssistRewound = 0x02;      // the flight went back in time
+constexpr uint8_t kAssistLoadedState = 0x04;  // the flight went on from a saved state
+constexpr uint8_t kAssistTakenOver = 0x08;    // the flight went on from another demo
+constexpr uint8_t kAssistsKnown = 0x0F;
+// Not yet known: an unfinished recording's, and a version 1 demo's (which kept none:
+// its god mode shows in the replay, and the other assists did not exist).
+constexpr uint8_t kAssistsUnknown = 0xFF;
 
 // What the game read during one frame.
 struct DemoFrame {
@@ -55,6 +65,7 @@ struct DemoHeader {
     // Polls of the victory spin before its key, or kNoSpinPasses; the recorder stops
     // counting at kNoSpinPasses - 1.
     uint32_t spinPasses;
+    uint8_t assists;  // version 2: kAssist* bits, or kAssistsUnknown
     bool operator==(const DemoHeader&) const = default;
 };
 
@@ -128,15 +139,16 @@ struct DemoWriter {
     DemoEncoder encoder;
     uint8_t buffer[kDemoWriterBufferBytes];
     size_t bufferUsed;
+    uint64_t bytesStored;  // every byte handed to the file or the buffer so far
     uint64_t lastFlushMs;
     bool failed;  // after an error nothing more is written
     DemoError error;
 };
 
-// Creates PATH.part with an unfinished header carrying header's seed and game version.
-// Refuses when PATH or PATH.part exists unless force. writer starts as DemoWriter{} or
-// as a writer used before (a recording still open is abandoned). Called by the recorder
-// before frame 1.
+// Creates PATH.part with an unfinished header carrying header's seed, game version
+// and format version (1 or 2; 0: the newest). Refuses when PATH or PATH.part exists
+// unless force. writer starts as DemoWriter{} or as a writer used before (a recording
+// still open is abandoned). Called by the recorder before frame 1.
 bool OpenDemoWriter(DemoWriter& writer, const std::string& path, const DemoHeader& header,
                     bool force, uint64_t nowMs);
 
@@ -149,15 +161,32 @@ bool AppendDemoFrame(DemoWriter& writer, const DemoFrame& frame, uint64_t nowMs)
 bool AppendDemoCheckpoint(DemoWriter& writer, const DemoCheckpoint& checkpoint, uint64_t nowMs);
 
 // Writes the final checkpoint (unless it was already appended at that frame), the frame
-// count and spinPasses (or kNoSpinPasses), closes and renames PATH.part to PATH.
-// Called by the recorder once the game has ended.
+// count, spinPasses (or kNoSpinPasses) and, in version 2, the assists (kAssist* bits);
+// closes and renames PATH.part to PATH. Called by the recorder once the game has ended.
 bool FinishDemoWriter(DemoWriter& writer, const DemoCheckpoint& finalCheckpoint,
-                      uint32_t spinPasses);
+                      uint32_t spinPasses, uint8_t assists);
+
+// Where a recording stands right after its header or a checkpoint: a place it can
+// be cut back to, so that a flight that went back in time stays one straight flight.
+struct DemoCutPoint {
+    uint64_t bytes;  // the file's length there
+    DemoEncoder encoder;
+};
+
+// The cut point after the header or the checkpoint just appended. Called by the
+// recorder after opening and after each checkpoint.
+DemoCutPoint DemoWriterCutPoint(const DemoWriter& writer);
+
+// Cuts the recording back to a cut point taken before: the file ends there and the
+// records that follow start from there. Called by the recorder when the flight went
+// back in time; it appends the frames from the cut point on again.
+bool CutDemoWriterBack(DemoWriter& writer, const DemoCutPoint& point);
 
 // Flushes and closes without finishing: PATH.part stays and loads as cut short.
 // Called by the recorder when the game stops before its end, or after an error.
 void AbandonDemoWriter(DemoWriter& writer);
 
-// Encodes a loaded demo as the writer would have written it (unfinished when cutShort).
-// Called by tests and the fuzzer to check round trips.
+// Encodes a loaded demo as the writer would have written it (unfinished when cutShort),
+// in the header's format version (0: the newest). Called by the state files, tests and
+// the fuzzer.
 bool EncodeDemo(const Demo& demo, std::vector<uint8_t>& bytes, DemoError& error);

@@ -2,17 +2,21 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "demo/checkpoints.h"
+#include "frontend/flight.h"
 #include "frontend/gif_writer.h"
 #include "frontend/play.h"
-#include "generated/version.h"
+#include "frontend/player.h"
 #include "loop/game_loop.h"
 #include "platform/input_tape.h"
 #include "platform/platform.h"
+#include "platform/screenshot.h"
 #include "platform/session.h"
 
 namespace {
@@ -28,13 +32,26 @@ uint64_t NowNanoseconds() {
         duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-uint64_t NowMs() {
-    return NowNanoseconds() / 1000000;
-}
-
 bool Exists(const std::string& path) {
     struct stat info = {};
     return stat(path.c_str(), &info) == 0;
+}
+
+// A recording never replaces a file unless --force says so; checked before the
+// window opens (the writer checks again when it creates the file).
+bool MayRecord(const Options& options) {
+    if (options.force || options.recordPath.empty() || !Exists(options.recordPath)) return true;
+    std::fprintf(stderr, "rotorfire: %s: already exists (--force replaces it)\n",
+                 options.recordPath.c_str());
+    return false;
+}
+
+// One line for the player: where the finished recording is, and how long it is.
+void SayDemoSaved(const std::string& path) {
+    static Demo saved;
+    DemoError error = {};
+    const uint32_t frames = ReadDemoFile(path, saved, error) ? saved.header.frameCount : 0;
+    std::fprintf(stderr, "rotorfire: demo saved: %s (%u frames)\n", path.c_str(), frames);
 }
 
 // Loads the demo or says in one line why not. Exit status 2 on failure.
@@ -49,6 +66,14 @@ bool LoadDemo(const std::string& path, Demo& demo) {
                      demo.header.frameCount);
     }
     return true;
+}
+
+// --at names a frame of the demo.
+bool FrameWithin(const Options& options, const Demo& demo) {
+    if (options.atFrame <= demo.frames.size()) return true;
+    std::fprintf(stderr, "rotorfire: %s: frame %u is beyond the demo's %zu frames\n",
+                 options.playPath.c_str(), options.atFrame, demo.frames.size());
+    return false;
 }
 
 struct EndScreenWatch {
@@ -72,6 +97,7 @@ struct PlaybackMode {
     bool stopOnEscape;
     DemoPictureObserver observer;
     void* context;
+    KeyframeStore* keyframes;
     DemoOutcome outcome = {};
     size_t checkpoint = 0;
     uint64_t frameStart = 0;
@@ -98,6 +124,9 @@ struct PlaybackMode {
     }
 
     bool AfterFrame(GameState& game, uint32_t frame) {
+        if (keyframes != nullptr && KeyframeDue(*keyframes, frame)) {
+            PutKeyframe(*keyframes, frame, game);
+        }
         outcome.frameLoopNanoseconds += NowNanoseconds() - frameStart;
         outcome.framesPlayed = frame;
         if (observer != nullptr) observer(ShownPage(), false, context);
@@ -159,10 +188,13 @@ std::string OutOfStepLine(const Demo& demo, uint32_t frame) {
 }
 
 DemoOutcome RunDemo(const Demo& demo, bool stopOnEscape, DemoPictureObserver observer,
-                    void* context) {
+                    void* context, KeyframeStore* keyframes) {
     static GameState game;
-    PlaybackMode mode{
-        .demo = demo, .stopOnEscape = stopOnEscape, .observer = observer, .context = context};
+    PlaybackMode mode{.demo = demo,
+                      .stopOnEscape = stopOnEscape,
+                      .observer = observer,
+                      .context = context,
+                      .keyframes = keyframes};
     UseSeed(demo.header.seed);
     SetTapeMode(TapeMode::Play);
     const GameRun run = RunGameLoop(game, mode);
@@ -172,64 +204,30 @@ DemoOutcome RunDemo(const Demo& demo, bool stopOnEscape, DemoPictureObserver obs
     return mode.outcome;
 }
 
-bool RecordingMode::BeforeFrame(GameState&, uint32_t frame) {
-    if (frame != 1) return true;
-    DemoHeader header = {};
-    header.seed = SeedInUse();
-    header.gameVersionMajor = static_cast<uint16_t>(kVersionMajor);
-    header.gameVersionMinor = static_cast<uint16_t>(kVersionMinor);
-    if (!OpenDemoWriter(*writer, path, header, force, NowMs())) {
-        std::fprintf(stderr, "rotorfire: %s\n", writer->error.message);
-        return false;
-    }
-    opened = recording = true;
-    SetTapeMode(TapeMode::Record);
-    return true;
-}
-
-bool RecordingMode::AfterFrame(GameState& game, uint32_t frame) {
-    if (!recording) return true;
-    recording = AppendDemoFrame(*writer, ToDemoFrame(TakeRecordedFrame()), NowMs());
-    if (recording && game.gameOver == 0 && frame % kDemoCheckpointInterval == 0) {
-        recording = AppendDemoCheckpoint(*writer, TakeCheckpoint(frame, game), NowMs());
-    }
-    if (!recording) {
-        std::fprintf(stderr, "rotorfire: %s; the flight goes on unrecorded\n",
-                     writer->error.message);
-        AbandonDemoWriter(*writer);
-    }
-    return true;
-}
-
-void RecordingMode::AfterEndScreen(const GameState& game, uint32_t frames) {
-    const uint32_t spin = game.enemiesLeft == 0 ? RecordedSpinPasses() : kNoSpinPasses;
-    SetTapeMode(TapeMode::Off);
-    if (!recording) return;
-    if (!FinishDemoWriter(*writer, TakeCheckpoint(frames, game), spin)) {
-        std::fprintf(stderr, "rotorfire: %s\n", writer->error.message);
-        recording = false;
-        return;
-    }
-    finished = true;
-}
-
 int RecordDemo(const Options& options) {
-    // Checked before the window opens; the writer checks again when it creates the file.
-    if (!options.force && Exists(options.recordPath)) {
-        std::fprintf(stderr, "rotorfire: %s: already exists (--force replaces it)\n",
-                     options.recordPath.c_str());
-        return 2;
-    }
-    ConfigureSession(SettingsFrom(options));
+    if (!MayRecord(options)) return 2;
+    StartWindowSession(options);
+    Timeline* timeline = ProgramTimeline(TimelineLimits{});
+    if (timeline == nullptr) return 1;
+    static SavedState state;
+    if (!options.loadPath.empty() && !CheckStateFile(options.loadPath, *timeline, state)) return 2;
     if (!OpenDisplayOrSay()) return 1;
     if (options.seedGiven) UseSeed(options.seed);
+    if (!options.loadPath.empty()) UseSeed(state.demo.header.seed);
     static GameState game;
     static DemoWriter writer;
-    RecordingMode mode{.writer = &writer, .path = options.recordPath, .force = options.force};
+    FlightMode mode{.timeline = timeline,
+                    .writer = &writer,
+                    .recordPath = options.recordPath,
+                    .force = options.force,
+                    .start = options.loadPath.empty() ? nullptr : &state};
     RunGameLoop(game, mode);
     if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
+    RememberSettings();
     CloseGraph();
-    return mode.finished ? 0 : 2;
+    if (!mode.finished) return 2;
+    SayDemoSaved(options.recordPath);
+    return 0;
 }
 
 namespace {
@@ -245,12 +243,34 @@ bool ReportedOutOfStep(const Demo& demo, const DemoOutcome& outcome) {
 
 int PlayDemo(const Options& options) {
     static Demo demo;
-    if (!LoadDemo(options.playPath, demo)) return 2;
-    ConfigureSession(SettingsFrom(options));
+    if (!LoadDemo(options.playPath, demo) || !FrameWithin(options, demo) || !MayRecord(options)) {
+        return 2;
+    }
+    StartWindowSession(options);
+    Timeline* timeline = ProgramTimeline(TimelineLimits{});
+    if (timeline == nullptr) return 1;
     if (!OpenDisplayOrSay()) return 1;
-    const DemoOutcome outcome = RunDemo(demo, true, nullptr, nullptr);
+    static DemoWriter writer;
+    FlightMode flight{.timeline = timeline,
+                      .writer = options.recordPath.empty() ? nullptr : &writer,
+                      .recordPath = options.recordPath,
+                      .force = options.force};
+    const PlayerOutcome outcome = PlayWithControls(demo, *timeline, options.atFrame, flight);
+    RememberSettings();
     CloseGraph();
-    if (ReportedOutOfStep(demo, outcome)) return 3;
+    if (outcome.outOfStep) {
+        std::fprintf(stderr, "rotorfire: %s\n",
+                     OutOfStepLine(demo, outcome.outOfStepFrame).c_str());
+        return 3;
+    }
+    if (options.recordPath.empty()) return 0;
+    if (!outcome.tookOver) {
+        std::fprintf(stderr, "rotorfire: %s: nothing recorded: the demo was not taken over (T)\n",
+                     options.recordPath.c_str());
+        return 0;
+    }
+    if (!flight.finished) return 2;
+    SayDemoSaved(options.recordPath);
     return 0;
 }
 
@@ -276,30 +296,99 @@ int TimeDemo(const Options& options) {
 
 namespace {
 
+bool Blank(const uint8_t* page) {
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+        if (page[i] != 0) return false;
+    }
+    return true;
+}
+
+// The GIF starts at the first picture shown: the first frame leaves a blank page
+// on display (docs/BEHAVIOUR.md), which would make every thumbnail black.
 void AddToGif(const uint8_t* page, bool /*endScreen*/, void* context) {
-    AddGifFrame(*static_cast<GifWriter*>(context), page, kGifCentisecondsPerFrame);
+    auto& gif = *static_cast<GifWriter*>(context);
+    if (gif.framesWritten == 0 && !gif.hasPending && Blank(page)) return;
+    AddGifFrame(gif, page, kGifCentisecondsPerFrame);
+}
+
+// Like a recording, a GIF replaces a file only with --force, and a .part left by
+// an export that was killed only so too.
+bool MayWriteGif(const Options& options, const std::string& partPath) {
+    if (options.force) return true;
+    for (const std::string& path : {options.gifPath, partPath}) {
+        if (Exists(path)) {
+            std::fprintf(stderr, "rotorfire: %s: already exists (--force replaces it)\n",
+                         path.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
+// The GIF is written to NAME.part and renamed only once the demo has played
+// through; a failure leaves nothing behind.
 int ExportDemoGif(const Options& options) {
     static Demo demo;
     static GifWriter gif;
+    const std::string partPath = options.gifPath + ".part";
+    if (!MayWriteGif(options, partPath)) return 2;
     if (!LoadDemo(options.playPath, demo)) return 2;
-    if (!OpenGif(gif, options.gifPath, options.gifScale)) {
-        std::fprintf(stderr, "rotorfire: %s: %s\n", options.gifPath.c_str(), gif.error.c_str());
+    if (!OpenGif(gif, partPath, options.gifScale)) {
+        std::fprintf(stderr, "rotorfire: %s: %s\n", partPath.c_str(), gif.error.c_str());
+        CloseGif(gif);
+        std::remove(partPath.c_str());
         return 2;
     }
     SessionSettings settings = SettingsFrom(options);
     settings.windowless = true;
     ConfigureSession(settings);
-    if (!OpenDisplayOrSay()) return 1;
+    if (!OpenDisplayOrSay()) {
+        CloseGif(gif);
+        std::remove(partPath.c_str());
+        return 1;
+    }
     const DemoOutcome outcome = RunDemo(demo, false, AddToGif, &gif);
     CloseGraph();
     const bool closed = CloseGif(gif);
-    if (ReportedOutOfStep(demo, outcome)) return 3;
+    if (ReportedOutOfStep(demo, outcome)) {
+        std::remove(partPath.c_str());
+        return 3;
+    }
     if (!closed) {
         std::fprintf(stderr, "rotorfire: %s: %s\n", options.gifPath.c_str(), gif.error.c_str());
+        std::remove(partPath.c_str());
+        return 2;
+    }
+    if (std::rename(partPath.c_str(), options.gifPath.c_str()) != 0) {
+        std::fprintf(stderr, "rotorfire: cannot rename %s to %s (%s)\n", partPath.c_str(),
+                     options.gifPath.c_str(), std::strerror(errno));
+        std::remove(partPath.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+int ShootDemoFrame(const Options& options) {
+    static Demo demo;
+    if (!LoadDemo(options.playPath, demo) || !FrameWithin(options, demo)) return 2;
+    SessionSettings settings = SettingsFrom(options);
+    settings.windowless = true;
+    ConfigureSession(settings);
+    Timeline* timeline = ProgramTimeline(TimelineLimits{});
+    if (timeline == nullptr) return 1;
+    if (!OpenDisplayOrSay()) return 1;
+    const bool reached = ReachDemoFrame(demo, *timeline, options.atFrame);
+    CloseGraph();
+    if (!reached) {
+        const uint32_t frame = timeline->outOfStep ? timeline->outOfStepFrame : options.atFrame;
+        std::fprintf(stderr, "rotorfire: %s\n", OutOfStepLine(demo, frame).c_str());
+        return 3;
+    }
+    char error[256];
+    if (!WriteScreenshotPng(options.shotPath.c_str(), ShownPage(), error, sizeof error)) {
+        std::fprintf(stderr, "rotorfire: %s: %s\n", options.shotPath.c_str(), error);
         return 2;
     }
     return 0;

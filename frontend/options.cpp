@@ -4,7 +4,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "demo/demo_format.h"
 #include "generated/version.h"
+#include "platform/session.h"
 
 namespace {
 
@@ -26,10 +28,24 @@ constexpr const char* kControls = R"(Controls:
   Enter            god mode on / off (learn to fly without dying)
   Escape           end the game
   P, Pause         pause and resume (losing the focus pauses too)
+  Backspace        held: fly back in time (up to --rewind seconds)
+  F5 / F9          save the flight to the quick slot / go on from it
   R                centre the stick
   M                sound on / off
+  F1               help: the keys as bound, and what the screen's words mean
+  O                (paused, or on the summary) the settings: keys, mouse, sound
   F11              fullscreen on / off
   F12              save a screenshot (PNG) to your Pictures folder
+The demo player (with --play FILE):
+  P, Space         pause and play       Left / Right   5 s back / ahead
+  , / .            a frame back / ahead while paused
+  Up / Down        faster / slower (1/4x to 16x)      Home / End   first / last frame
+  0 to 9           to 0% to 90%         N / B          next / previous event
+  T                take over: fly on from the frame shown (with --record FILE)
+  Escape           stop
+
+The keys can be changed in the settings (O) or the settings file; these are the
+defaults.
 )";
 
 // A whole number in [low, high] written in plain decimal digits, nothing else.
@@ -45,33 +61,58 @@ std::string Quoted(const std::string& value) {
 }
 
 // A check that CLI11 runs on the text of an option; an empty result accepts it.
+// A number out of range says which way.
 CLI::Validator WholeNumber(int64_t low, int64_t high) {
     return CLI::Validator(
         [low, high](std::string& text) -> std::string {
             int64_t value = 0;
             if (ParseWhole(text, low, high, value)) return {};
+            if (ParseWhole(text, INT64_MIN, INT64_MAX, value)) {
+                if (value > high)
+                    return Quoted(text) + " is too big (at most " + std::to_string(high) + ")";
+                return Quoted(text) + " is too small (at least " + std::to_string(low) + ")";
+            }
             return Quoted(text) + " is not a whole number from " + std::to_string(low) + " to " +
                    std::to_string(high);
         },
         "");
 }
 
-bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
+enum class SizeReading { Size, NotASize, TooBig };
+
+SizeReading ParseSize(const std::string& text, int32_t& width, int32_t& height) {
     const size_t x = text.find('x');
-    if (x == std::string::npos) return false;
+    if (x == std::string::npos) return SizeReading::NotASize;
     int64_t w = 0, h = 0;
-    if (!ParseWhole(std::string_view(text).substr(0, x), 1, kMaxWindowSide, w)) return false;
-    if (!ParseWhole(std::string_view(text).substr(x + 1), 1, kMaxWindowSide, h)) return false;
+    const std::string_view wide = std::string_view(text).substr(0, x);
+    const std::string_view high = std::string_view(text).substr(x + 1);
+    if (!ParseWhole(wide, 1, INT64_MAX, w) || !ParseWhole(high, 1, INT64_MAX, h)) {
+        // Digits beyond what 64 bits hold are a size too, and too big.
+        const auto digits = [](std::string_view part) {
+            return !part.empty() && part.find_first_not_of("0123456789") == part.npos &&
+                   part.find_first_not_of('0') != part.npos;
+        };
+        return digits(wide) && digits(high) ? SizeReading::TooBig : SizeReading::NotASize;
+    }
+    if (w > kMaxWindowSide || h > kMaxWindowSide) return SizeReading::TooBig;
     width = static_cast<int32_t>(w);
     height = static_cast<int32_t>(h);
-    return true;
+    return SizeReading::Size;
 }
 
 CLI::Validator WindowSize() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             int32_t w = 0, h = 0;
-            if (!ParseSize(text, w, h)) return Quoted(text) + " is not a size like 960x600";
+            switch (ParseSize(text, w, h)) {
+                case SizeReading::NotASize:
+                    return Quoted(text) + " is not a size like 960x600";
+                case SizeReading::TooBig:
+                    return Quoted(text) + " is too big (at most " + std::to_string(kMaxWindowSide) +
+                           "x" + std::to_string(kMaxWindowSide) + ")";
+                case SizeReading::Size:
+                    break;
+            }
             if (w < kMinWindowWidth || h < kMinWindowHeight) {
                 return Quoted(text) + " is smaller than the picture (320x200)";
             }
@@ -90,10 +131,25 @@ int32_t ToInt32(const std::string& text) {
 std::string CheckCombinations(const Options& o) {
     const bool window = o.windowWidth != 0;
     if (window && o.scale != 0) return "--window and --scale cannot be used together";
+    const bool recordsATakeOver = !o.recordPath.empty() && !o.playPath.empty();
     const int modes = (o.recordPath.empty() ? 0 : 1) + (o.playPath.empty() ? 0 : 1) +
-                      (o.timedemoPath.empty() ? 0 : 1);
+                      (o.timedemoPath.empty() ? 0 : 1) - (recordsATakeOver ? 1 : 0);
     if (modes > 1) return "--record, --play and --timedemo cannot be used together";
-    if (o.force && o.recordPath.empty()) return "--force only applies to --record";
+    if (!o.loadPath.empty() && (!o.playPath.empty() || !o.timedemoPath.empty())) {
+        return "--load cannot be used with a demo";
+    }
+    if (!o.loadPath.empty() && o.seedGiven) {
+        return "--seed cannot be used with --load, whose state carries its own seed";
+    }
+    if (o.atFrame != 0 && o.playPath.empty()) return "--at needs --play FILE";
+    if (!o.shotPath.empty() && o.atFrame == 0) return "--shot needs --play FILE --at FRAME";
+    if (!o.gifPath.empty() && o.atFrame != 0) return "--at cannot be used with --gif";
+    if (recordsATakeOver && (!o.gifPath.empty() || !o.shotPath.empty())) {
+        return "--record with --play records a flight taken over, not --gif or --shot";
+    }
+    if (o.force && o.recordPath.empty() && o.gifPath.empty()) {
+        return "--force only applies to --record and --gif";
+    }
     if (!o.gifPath.empty() && o.playPath.empty()) return "--gif needs --play FILE";
     if (o.gifScale != 1 && o.gifPath.empty()) return "--gif-scale only applies to --gif";
     if (o.seedGiven && (!o.playPath.empty() || !o.timedemoPath.empty())) {
@@ -139,7 +195,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
     app.set_help_flag("-h,--help", "Print this help and exit");
     bool version = false;
     app.add_flag("--version", version, "Print the name and version and exit");
-    std::string seed, window, scale, volume, gifScale;
+    std::string seed, window, scale, volume, gifScale, at, rewind;
     app.add_option("--seed", seed, "Fly the world of seed N (0 to 4294967295) instead of a new one")
         ->type_name("N")
         ->check(WholeNumber(0, UINT32_MAX));
@@ -156,13 +212,17 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
                  "The desktop pointer's place is the stick, as in the original (not captured)");
     app.add_flag("--once", o.once, "Exit after the end screen instead of showing the summary");
     app.add_flag("--mute", o.mute, "Start with the sound off (M toggles)");
-    app.add_option("--volume", volume, "Sound volume, 0 to 100 (default 100)")
+    app.add_option("--volume", volume,
+                   "Sound volume for this run, 0 to 100 (else the settings', 100 at first)")
         ->type_name("N")
         ->check(WholeNumber(0, 100));
     app.add_flag("--no-gamepad", o.noGamepad, "Ignore game controllers and joysticks");
     app.add_option("--record", o.recordPath, "Play and record the flight as a demo in FILE")
         ->type_name("FILE");
-    app.add_flag("--force", o.force, "Let --record replace an existing FILE");
+    app.add_flag("--force", o.force, "Let --record or --gif replace an existing file");
+    app.add_option("--config", o.configPath,
+                   "Read and keep the settings in FILE instead of the usual settings file")
+        ->type_name("FILE");
     app.add_option("--play", o.playPath, "Show the demo in FILE (Escape stops it, P pauses it)")
         ->type_name("FILE");
     app.add_option("--timedemo", o.timedemoPath,
@@ -173,6 +233,21 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
     app.add_option("--gif-scale", gifScale, "The GIF's size: 1 (320x200) or 2 (640x400)")
         ->type_name("N")
         ->check(WholeNumber(1, 2));
+    app.add_option("--load", o.loadPath, "Go on flying from the state in FILE (saved with F5)")
+        ->type_name("FILE");
+    app.add_option("--save", o.savePath,
+                   "F5 saves the flight to FILE, and F9 goes on from it (default: the quick slot)")
+        ->type_name("FILE");
+    app.add_option("--at", at, "With --play: open the demo paused at frame N")
+        ->type_name("N")
+        ->check(WholeNumber(1, kMaxDemoFrames));
+    app.add_option("--shot", o.shotPath,
+                   "With --play and --at: write that frame's picture as a PNG, without a window")
+        ->type_name("OUT.png");
+    app.add_option("--rewind", rewind,
+                   "How far back Backspace flies, 0 to 600 seconds (default 60; 0: never)")
+        ->type_name("N")
+        ->check(WholeNumber(0, kMostRewindSeconds));
     app.add_flag("--verbose", o.verbose, "Print the seed and what the program could not do");
     app.footer(kControls);
     try {
@@ -206,6 +281,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
     if (!scale.empty()) o.scale = ToInt32(scale);
     if (!volume.empty()) o.volume = ToInt32(volume);
     if (!gifScale.empty()) o.gifScale = ToInt32(gifScale);
+    if (!at.empty()) o.atFrame = static_cast<uint32_t>(ToInt32(at));
+    if (!rewind.empty()) o.rewindSeconds = ToInt32(rewind);
     message = CheckCombinations(o);
     if (!message.empty()) return ParseOutcome::Error;
     options = o;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "timeline/timeline.h"
+
 struct Options {
     bool seedGiven = false;
     uint32_t seed = 0;
@@ -16,17 +18,26 @@ struct Options {
     bool classicMouse = false;
     bool once = false;
     bool mute = false;
-    int32_t volume = 100;  // percent
+    int32_t volume = -1;  // percent; -1: not given
     bool noGamepad = false;
     bool verbose = false;
+    std::string configPath;    // --config FILE: the settings file instead of the usual one
     std::string recordPath;    // --record FILE
-    bool force = false;        // --force: a recording may replace FILE
+    bool force = false;        // --force: a recording or a GIF may replace its file
     std::string playPath;      // --play FILE
     std::string timedemoPath;  // --timedemo FILE
     std::string gifPath;       // --gif OUT.gif, with --play
     int32_t gifScale = 1;
-    // Not an option: the browser's entry clears it, as a page cannot close itself.
+    std::string loadPath;  // --load FILE: the flight goes on from this state
+    std::string savePath;  // --save FILE: where F5 saves and F9 loads from
+    uint32_t atFrame = 0;  // --at FRAME, with --play; 0: not given
+    std::string shotPath;  // --shot FILE.png, with --play and --at
+    int32_t rewindSeconds =
+        -1;  // --rewind N: how far Backspace flies back; 0: never; -1: not given
+    // Not options: the browser's entry clears offerQuit, as a page cannot close
+    // itself, and asks for less memory for the flight's timeline.
     bool offerQuit = true;
+    TimelineLimits timelineLimits;
 };
 
 enum class ParseOutcome { Run, ShowHelp, ShowVersion, Error };

@@ -3,29 +3,68 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/flight.h"
+#include "frontend/screens.h"
 #include "frontend/summary.h"
 #include "loop/game_loop.h"
 #include "platform/platform.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+// The window as the run started, to tell what the player changed in it.
+SessionSettings windowAtStart;
+
+}  // namespace
 
 SessionSettings SettingsFrom(const Options& options) {
-    SessionSettings settings;
-    settings.fullscreen = options.fullscreen;
+    const PlayerSettings& stored = StoredSettings();
+    SessionSettings settings = stored.session;
+    if (stored.scale != 0) {
+        settings.windowWidth = stored.scale * kScreenWidth;
+        settings.windowHeight = stored.scale * kScreenHeight;
+        settings.integerScale = true;
+    }
+    if (options.fullscreen) settings.fullscreen = true;
     if (options.windowWidth != 0) {
         settings.windowWidth = options.windowWidth;
         settings.windowHeight = options.windowHeight;
+        settings.integerScale = false;
     }
     if (options.scale != 0) {
         settings.windowWidth = options.scale * kScreenWidth;
         settings.windowHeight = options.scale * kScreenHeight;
         settings.integerScale = true;
     }
-    settings.classicKeys = options.classicKeys;
-    settings.classicMouse = options.classicMouse;
+    if (options.classicKeys) settings.classicKeys = true;
+    if (options.classicMouse) settings.classicMouse = true;
     settings.verbose = options.verbose;
-    settings.mute = options.mute;
-    settings.volume = options.volume;
+    if (options.mute) settings.mute = true;
+    if (options.volume >= 0) settings.volume = options.volume;
     settings.gamepads = !options.noGamepad;
+    if (options.rewindSeconds >= 0) settings.rewindSeconds = options.rewindSeconds;
+    settings.saveFile = options.savePath;
     return settings;
+}
+
+void StartWindowSession(const Options& options) {
+    ConfigureSession(SettingsFrom(options));
+    UseBindings(StoredSettings().bindings);
+    UseFrontScreens();
+    windowAtStart = Settings();
+}
+
+void RememberSettings() {
+    const SessionSettings& now = Settings();
+    PlayerSettings& stored = StoredSettings();
+    if (now.windowWidth != windowAtStart.windowWidth ||
+        now.windowHeight != windowAtStart.windowHeight) {
+        stored.session.windowWidth = now.windowWidth;
+        stored.session.windowHeight = now.windowHeight;
+        stored.scale = 0;
+    }
+    if (now.fullscreen != windowAtStart.fullscreen) stored.session.fullscreen = now.fullscreen;
+    SaveStoredSettings();
 }
 
 bool OpenDisplayOrSay() {
@@ -48,18 +87,31 @@ MenuChoice ChooseOnSummary(bool offerQuit) {
 }  // namespace
 
 int PlayGames(const Options& options) {
-    ConfigureSession(SettingsFrom(options));
+    StartWindowSession(options);
+    Timeline* timeline = ProgramTimeline(options.timelineLimits);
+    if (timeline == nullptr) return 1;
+    static SavedState state;
+    if (!options.loadPath.empty() && !CheckStateFile(options.loadPath, *timeline, state)) return 2;
     if (!OpenDisplayOrSay()) return 1;
     if (options.seedGiven) UseSeed(options.seed);
+    if (!options.loadPath.empty()) UseSeed(state.demo.header.seed);
     static GameState game;
     static Overlay summary;
-    PlainFlight flight;
+    const SavedState* start = options.loadPath.empty() ? nullptr : &state;
     for (;;) {
+        FlightMode flight{.timeline = timeline, .start = start};
+        start = nullptr;
         const GameRun run = RunGameLoop(game, flight);
         if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
+        if (flight.startFailed) {
+            CloseGraph();
+            return 2;
+        }
         if (options.once || run.quit) break;
-        BuildSummaryOverlay(summary, RecordFlight(game, SeedInUse(), run.frames),
-                            options.offerQuit);
+        FlightRecord record = RecordFlight(game, SeedInUse(), run.frames);
+        record.assists =
+            static_cast<uint8_t>(flight.Assists() | (run.godModeUsed ? kAssistGodMode : 0));
+        BuildSummaryOverlay(summary, record, options.offerQuit);
         ShowOverlay(&summary);
         const MenuChoice choice = ChooseOnSummary(options.offerQuit);
         ShowOverlay(nullptr);
@@ -71,6 +123,7 @@ int PlayGames(const Options& options) {
             UseClockSeed();
         }
     }
+    RememberSettings();
     CloseGraph();
     return 0;
 }

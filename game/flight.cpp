@@ -1,6 +1,5 @@
 // The flight model, the horizon, the flight limits, the boundary message and
 // the compass window.
-#include <cmath>
 
 #include "base/drawing_space.h"
 #include "game/game.h"
@@ -66,9 +65,11 @@ void Turn(GameState& game) {
 // truncation takes one unit off posX every frame at normal speed: flying due
 // south drifts east. Kept (docs/BEHAVIOUR.md).
 void Travel(GameState& game) {
-    const Extended angle = Extended{game.heading} * game.degToRad;
-    game.posX = static_cast<double>(TruncToInt64(game.posX - sinl(angle) * game.travelPerFrame));
-    game.posY = static_cast<double>(TruncToInt64(game.posY + cosl(angle) * game.travelPerFrame));
+    const SineCosinePair<Extended> direction =
+        SineAndCosine(Extended{game.heading} * game.degToRad);
+    game.posX = static_cast<double>(TruncToInt64(game.posX - direction.sine * game.travelPerFrame));
+    game.posY =
+        static_cast<double>(TruncToInt64(game.posY + direction.cosine * game.travelPerFrame));
 }
 
 }  // namespace

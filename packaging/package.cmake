@@ -13,11 +13,10 @@
 # A new version in project() needs an entry at the top of packaging/changelog and a
 # release in rotorfire.metainfo.xml.in; tests/package_test.sh checks both.
 
-# Placeholders until the project has a home: the package's Homepage, the copyright
-# file's Source, the software-centre entry's home page and screenshots (which must
-# be published there: docs/cockpit.png and docs/map.png as screenshots/*.png).
-set(ROTORFIRE_PROJECT_URL "https://rotorfire.example.org" CACHE STRING
-    "The project's home page, named in the package and its software-centre entry")
+# The project has no home yet, so the package names no Homepage, the copyright file
+# no Source and the software-centre entry no home page or screenshots: each is
+# optional. Two fields are required, and stand on made-up addresses until there is
+# a real one: the package's Maintainer and the software-centre id.
 set(ROTORFIRE_MAINTAINER "Rotorfire developers <rotorfire@example.org>" CACHE STRING
     "The Debian package's Maintainer field")
 # The software-centre id: the project's domain reversed. Never change it once released.
@@ -96,7 +95,6 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ROTORFIRE_PROJECT_URL})
 # The libraries the binary links, found by dpkg-shlibdeps (from dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/overlay.h"
 #include "platform/session.h"
@@ -21,6 +22,7 @@ void Present(const uint8_t* visualPage);             // SetVisualPage: show the 
 void VisiblePageWritten(const uint8_t* visualPage);  // the shown page changed; refresh soon
 void EndScreenRunning(bool running);                 // SetEndScreenRunning
 void PumpAtMousePoll();  // the frame's mouse poll: events up to now reach the input layer
+void PumpWhileSilent();  // a silent frame's mouse poll (a seek): the window keeps answering
 void PumpAtKeyPoll();    // KeyPressed
 void PumpAtFlush();      // FlushKeyBuffer: keys already typed are emptied too
 void Delay(uint32_t milliseconds);         // the frame's pause; ends early on a request to quit
@@ -29,6 +31,11 @@ uint64_t NowMs();                          // a monotonic clock
 uint32_t TickCount();                      // milliseconds, the seed of Randomize
 void PictureChanged();                     // what is composed over the page changed: redraw
 void StopShowing();                        // StopShowing
+// The quick slot of F5 and F9 (ReadQuickSlot, WriteQuickSlot, QuickSlotName): a
+// file in the window and the headless backend, the page's storage in the browser.
+bool ReadQuickSlot(std::vector<uint8_t>& bytes, std::string& error);
+bool WriteQuickSlot(const std::vector<uint8_t>& bytes, std::string& error);
+std::string QuickSlotName();
 
 // Called by the input layer.
 void PauseChanged(bool paused);
@@ -48,4 +55,7 @@ const Overlay* OverlayOnDisplay();
 const Overlay* FrontOverlay();
 // Back to showing, with no overlay: as at the program's start.
 void ResetSession();
+// The window changed in the player's hands: the settings follow, to be remembered.
+void NoteFullscreen(bool fullscreen);
+void NoteWindowSize(int32_t width, int32_t height);
 }  // namespace core

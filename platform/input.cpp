@@ -10,34 +10,7 @@ namespace {
 constexpr int kVirtualKeys = 256;
 constexpr int kKeyBufferSize = 64;
 constexpr int kPadButtons = static_cast<int>(PadButton::Count);
-
-// The game's key each pad button stands for; Start pauses instead.
-constexpr int PadButtonKey(PadButton button) {
-    switch (button) {
-        case PadButton::A:
-        case PadButton::RightTrigger:
-            return kVkRightControl;
-        case PadButton::B:
-        case PadButton::LeftTrigger:
-            return kVkSpace;
-        case PadButton::RightShoulder:
-            return kVkA;
-        case PadButton::LeftShoulder:
-            return kVkS;
-        case PadButton::DpadUp:
-            return kVkE;
-        case PadButton::DpadDown:
-            return kVkW;
-        case PadButton::Y:
-            return kVkH;
-        case PadButton::X:
-            return kVkC;
-        case PadButton::Back:
-            return kVkReturn;
-        default:
-            return 0;
-    }
-}
+constexpr int kMostRequests = 32;  // actions asked for between two frames; more are dropped
 
 // clang-format off
 constexpr Bindings kDefaultBindings = {
@@ -50,6 +23,33 @@ constexpr Bindings kDefaultBindings = {
         {Action::FlyNewWorld,  Context::Summary,  {Key::Enter, Key::NumpadEnter}},
         {Action::FlySameWorld, Context::Summary,  {Key::R, Key::None}},
         {Action::Quit,         Context::Summary,  {Key::Escape, Key::None}},
+        {Action::Help,         Context::Anywhere, {Key::F1, Key::None}},
+        {Action::Settings,     Context::Anywhere, {Key::O, Key::None}},
+        {Action::Rewind,       Context::Flight,   {Key::Backspace, Key::None}},
+        {Action::QuickSave,    Context::Flight,   {Key::F5, Key::None}},
+        {Action::QuickLoad,    Context::Flight,   {Key::F9, Key::None}},
+        {Action::PlayerPause,  Context::Replay,   {Key::P, Key::Space}},
+        {Action::PlayerBack,   Context::Replay,   {Key::ArrowLeft, Key::None}},
+        {Action::PlayerAhead,  Context::Replay,   {Key::ArrowRight, Key::None}},
+        {Action::StepBack,     Context::Replay,   {Key::Comma, Key::None}},
+        {Action::StepAhead,    Context::Replay,   {Key::Period, Key::None}},
+        {Action::Faster,       Context::Replay,   {Key::ArrowUp, Key::None}},
+        {Action::Slower,       Context::Replay,   {Key::ArrowDown, Key::None}},
+        {Action::FirstFrame,   Context::Replay,   {Key::Home, Key::None}},
+        {Action::LastFrame,    Context::Replay,   {Key::End, Key::None}},
+        {Action::NextEvent,    Context::Replay,   {Key::N, Key::None}},
+        {Action::PreviousEvent, Context::Replay,  {Key::B, Key::None}},
+        {Action::TakeOver,     Context::Replay,   {Key::T, Key::None}},
+        {Action::JumpTo0,      Context::Replay,   {Key::Digit0, Key::Numpad0}},
+        {Action::JumpTo10,     Context::Replay,   {Key::Digit1, Key::Numpad1}},
+        {Action::JumpTo20,     Context::Replay,   {Key::Digit2, Key::Numpad2}},
+        {Action::JumpTo30,     Context::Replay,   {Key::Digit3, Key::Numpad3}},
+        {Action::JumpTo40,     Context::Replay,   {Key::Digit4, Key::Numpad4}},
+        {Action::JumpTo50,     Context::Replay,   {Key::Digit5, Key::Numpad5}},
+        {Action::JumpTo60,     Context::Replay,   {Key::Digit6, Key::Numpad6}},
+        {Action::JumpTo70,     Context::Replay,   {Key::Digit7, Key::Numpad7}},
+        {Action::JumpTo80,     Context::Replay,   {Key::Digit8, Key::Numpad8}},
+        {Action::JumpTo90,     Context::Replay,   {Key::Digit9, Key::Numpad9}},
     },
     .gameKeys = {
         {kVkEscape, {Key::Escape, Key::None}},          {kVkReturn, {Key::Enter, Key::NumpadEnter}},
@@ -59,6 +59,21 @@ constexpr Bindings kDefaultBindings = {
         {kVkLeft, {Key::ArrowLeft, Key::None}},         {kVkRight, {Key::ArrowRight, Key::None}},
         {kVkRightControl, {Key::ControlRight, Key::None}}, {kVkSpace, {Key::Space, Key::None}},
         {kVkW, {Key::W, Key::None}},                    {kVkE, {Key::E, Key::None}},
+    },
+    .pad = {
+        {kVkRightControl, Action::Count},  // A: gun
+        {kVkSpace, Action::Count},         // B: missile
+        {kVkC, Action::Count},             // X: cockpit frame
+        {kVkH, Action::Count},             // Y: map
+        {kVkReturn, Action::Count},        // Back: god mode
+        {0, Action::Pause},                // Start
+        {kVkS, Action::Count},             // left shoulder: throttle down
+        {kVkA, Action::Count},             // right shoulder: throttle up
+        {kVkE, Action::Count},             // D-pad up: lock range up
+        {kVkW, Action::Count},             // D-pad down: lock range down
+        {kVkSpace, Action::Count},         // left trigger: missile
+        {kVkRightControl, Action::Count},  // right trigger: gun
+        {0, Action::Rewind},               // D-pad left, held
     },
 };
 // clang-format on
@@ -77,6 +92,7 @@ static_assert(DefaultsInOrder(), "the default bindings follow Action and kGameKe
 
 struct InputState {
     bool keyDown[kKeyCount];               // the keyboard, by place
+    bool keyIgnored[kKeyCount];            // held when a jump said so: up until released
     bool padHeld[kMostPads][kPadButtons];  // each pad's buttons
     bool gameKeyWasDown[kVirtualKeys];     // the combined state when last noted
     bool pendingPress[kVirtualKeys];       // a toggle's press not yet reported
@@ -88,14 +104,20 @@ struct InputState {
     uint32_t typedKeys;
     bool keysFillBuffer;
     Screen screen;
+    Screen screenBelow;  // under the help or the settings: the flight or the summary
+    bool resumeOnClose;  // the help or the settings opened over a flight in progress
     bool paused;
     bool quitRequested;
     bool stopRequested;
     MenuChoice menuChoice;
+    Action requests[kMostRequests];  // a ring: asked for, not yet taken
+    int firstRequest;
+    int requestCount;
 };
 
 InputState state = {};
 Bindings bindings = kDefaultBindings;
+ScreenResponder responder = nullptr;
 
 const SessionSettings& CurrentSettings() {
     return Settings();
@@ -119,6 +141,8 @@ bool CountsOn(Context context, Screen screen) {
             return screen == Screen::Flight;
         case Context::Summary:
             return screen == Screen::Summary;
+        case Context::Replay:
+            return screen == Screen::Replay;
         default:
             return true;
     }
@@ -134,7 +158,8 @@ Action ActionOf(Key key, Screen screen) {
 
 bool KeyboardHolds(int virtualKey) {
     for (int number = 1; number < kKeyCount; ++number) {
-        if (state.keyDown[number] && VirtualKeyOf(static_cast<Key>(number)) == virtualKey) {
+        if (state.keyDown[number] && !state.keyIgnored[number] &&
+            VirtualKeyOf(static_cast<Key>(number)) == virtualKey) {
             return true;
         }
     }
@@ -144,9 +169,7 @@ bool KeyboardHolds(int virtualKey) {
 bool PadsHold(int virtualKey) {
     for (const auto& pad : state.padHeld) {
         for (int button = 0; button < kPadButtons; ++button) {
-            if (pad[button] && PadButtonKey(static_cast<PadButton>(button)) == virtualKey) {
-                return true;
-            }
+            if (pad[button] && bindings.pad[button].virtualKey == virtualKey) return true;
         }
     }
     return false;
@@ -177,15 +200,61 @@ bool BufferedKey(Key key) {
 // the game, and never enter the keyboard buffer.
 bool IsFrontEndKey(Key key) {
     for (const ActionBinding& binding : bindings.actions) {
-        if (binding.context != Context::Summary && Binds(binding.keys, key)) return true;
+        const bool program =
+            binding.context == Context::Flight || binding.context == Context::Anywhere;
+        if (program && Binds(binding.keys, key)) return true;
     }
     return false;
+}
+
+// For the front end to take between frames.
+void Request(Action action) {
+    if (state.requestCount == kMostRequests) return;
+    state.requests[(state.firstRequest + state.requestCount) % kMostRequests] = action;
+    ++state.requestCount;
 }
 
 // The summary has its own keys and the end screens none: a pause there would only
 // hide them.
 bool CanPause() {
     return state.screen == Screen::Flight;
+}
+
+bool OnFrontScreen() {
+    return state.screen == Screen::Help || state.screen == Screen::Settings;
+}
+
+FrontScreen FrontScreenOf(Screen screen) {
+    return screen == Screen::Settings ? FrontScreen::Settings : FrontScreen::Help;
+}
+
+bool Tell(ScreenEvent::Kind kind, Screen screen, Key key = Key::None) {
+    return responder != nullptr && responder({kind, FrontScreenOf(screen), key});
+}
+
+// Something else ends the screen (a new game, another screen, a quit): it closes
+// without resuming a flight it paused; what comes next decides.
+void CloseScreenAsIs() {
+    if (!OnFrontScreen()) return;
+    state.resumeOnClose = false;
+    CloseScreen();
+}
+
+// The inverted pitch turns the stick's vertical motion upside down.
+double PitchSign() {
+    return CurrentSettings().invertPitch ? -1.0 : 1.0;
+}
+
+// The help opens in flight, paused or not, and on the summary; the settings on
+// pause and on the summary. Their own key closes them again.
+void ToggleScreen(Screen screen) {
+    if (state.screen == screen) {
+        CloseScreen();
+        return;
+    }
+    const bool over = state.screen == Screen::Summary ||
+                      (state.screen == Screen::Flight && (screen == Screen::Help || state.paused));
+    if (over) OpenScreen(screen);
 }
 
 void Act(Action action) {
@@ -214,7 +283,14 @@ void Act(Action action) {
         case Action::Quit:
             state.menuChoice = MenuChoice::Quit;
             break;
+        case Action::Help:
+            ToggleScreen(Screen::Help);
+            break;
+        case Action::Settings:
+            ToggleScreen(Screen::Settings);
+            break;
         default:
+            Request(action);
             break;
     }
 }
@@ -232,9 +308,21 @@ void ReleaseKeyboard() {
 
 // ---- Events ------------------------------------------------------------------
 
+// On the help or the settings every key is the screen's first; what it leaves
+// does only what it is bound to anywhere. None reaches the game or its buffer.
+void KeyOnFrontScreen(Key key, bool repeat) {
+    if (Tell(ScreenEvent::Kind::Key, state.screen, key) || repeat) return;
+    const Action action = ActionOf(key, state.screen);
+    if (action != Action::Count) Act(action);
+}
+
 void KeyDown(Key key, bool repeat) {
     const int number = static_cast<int>(key);
     if (number <= 0 || number >= kKeyCount) return;
+    if (OnFrontScreen()) {
+        KeyOnFrontScreen(key, repeat);
+        return;
+    }
     // Held keys repeat into the buffer, as a console keyboard does.
     if (state.keysFillBuffer && BufferedKey(key) && !IsFrontEndKey(key)) TypeKey();
     if (repeat && state.keyDown[number]) return;
@@ -252,6 +340,7 @@ void KeyUp(Key key) {
     const int number = static_cast<int>(key);
     if (number <= 0 || number >= kKeyCount) return;
     state.keyDown[number] = false;
+    state.keyIgnored[number] = false;
     NoteGameKey(VirtualKeyOf(key));
 }
 
@@ -262,13 +351,14 @@ void PointerAt(int32_t x, int32_t y) {
 }
 
 void StickAt(int32_t x, int32_t y) {
-    state.stick.x = x;
-    state.stick.y = y;
+    state.stick = {x, y, 0.0, 0.0};
     state.padHasStick = false;
 }
 
+// The sensitivity scales the motion, and the inverted pitch turns it upside down.
 void StickMotion(int32_t dx, int32_t dy) {
-    MoveStick(state.stick, dx, dy);
+    const double sensitivity = CurrentSettings().mouseSensitivity;
+    MoveStick(state.stick, dx * sensitivity, PitchSign() * dy * sensitivity);
     state.padHasStick = false;
 }
 
@@ -285,16 +375,22 @@ void PadButtonChanged(int pad, PadButton button, bool down) {
     if (pad < 0 || pad >= kMostPads || index < 0 || index >= kPadButtons) return;
     if (state.padHeld[pad][index] == down) return;
     state.padHeld[pad][index] = down;
-    if (button == PadButton::Start) {
-        if (down && CanPause()) SetPaused(!state.paused);
+    const PadBinding& binding = bindings.pad[index];
+    if (binding.action != Action::Count) {
+        const int action = static_cast<int>(binding.action);
+        if (down && action < kActionCount &&
+            CountsOn(bindings.actions[action].context, state.screen)) {
+            Act(binding.action);
+        }
         return;
     }
-    NoteGameKey(PadButtonKey(button));
+    NoteGameKey(binding.virtualKey);
 }
 
 void PadStick(int pad, double x, double y) {
     if (pad < 0 || pad >= kMostPads) return;
-    DeflectStick(state.stick, x, y);
+    const double sensitivity = CurrentSettings().mouseSensitivity;
+    DeflectStick(state.stick, x * sensitivity, PitchSign() * y * sensitivity);
     state.padHasStick = true;
 }
 
@@ -307,6 +403,7 @@ void PadGone(int pad) {
 
 // It reads no keys unfocused: flying on would be flying blind.
 void FocusLost() {
+    state.resumeOnClose = false;
     state.mouseButtons = 0;
     ReleaseKeyboard();
     if (CanPause()) SetPaused(true);
@@ -316,6 +413,8 @@ void FocusLost() {
 // Nothing more is shown or heard from the moment the player closes the window;
 // the game loop finishes the game after the frame in progress.
 void CloseRequested() {
+    // A screen open when the window closes is left as with Escape: kept what it changed.
+    CloseScreenAsIs();
     state.quitRequested = true;
     StopShowing();
 }
@@ -327,6 +426,7 @@ void MenuChosen(MenuChoice choice) {
 // ---- The front end's state ---------------------------------------------------
 
 void StartGame() {
+    CloseScreenAsIs();
     const bool wasPaused = state.paused;
     // Keys held across the start still count as held, but no earlier press does.
     for (int virtualKey = 1; virtualKey < kVirtualKeys; ++virtualKey) {
@@ -338,6 +438,7 @@ void StartGame() {
     state.keyBufferCount = 0;
     state.menuChoice = MenuChoice::None;
     state.stopRequested = false;
+    ClearRequests();
     CentreStick(state.stick);
     state.paused = false;
     state.screen = Screen::Flight;
@@ -349,6 +450,8 @@ void StartGame() {
 }
 
 void SetScreen(Screen screen) {
+    if (state.screen == screen) return;
+    CloseScreenAsIs();
     if (state.screen == screen) return;
     if (screen != Screen::Flight && state.paused) SetPaused(false);
     state.screen = screen;
@@ -388,12 +491,43 @@ bool TakeStopRequest() {
     return requested;
 }
 
+Action TakeRequest() {
+    if (state.requestCount == 0) return Action::Count;
+    const Action action = state.requests[state.firstRequest];
+    state.firstRequest = (state.firstRequest + 1) % kMostRequests;
+    --state.requestCount;
+    return action;
+}
+
+void ClearRequests() {
+    state.firstRequest = 0;
+    state.requestCount = 0;
+}
+
+bool ActionHeld(Action action) {
+    const int index = static_cast<int>(action);
+    if (index < 0 || index >= kActionCount) return false;
+    const ActionBinding& binding = bindings.actions[index];
+    for (Key key : binding.keys) {
+        const int number = static_cast<int>(key);
+        if (key != Key::None && number < kKeyCount && state.keyDown[number]) return true;
+    }
+    for (int button = 0; button < kPadButtons; ++button) {
+        if (bindings.pad[button].action != action) continue;
+        for (const auto& pad : state.padHeld) {
+            if (pad[button]) return true;
+        }
+    }
+    return false;
+}
+
 bool WantsPointerCaptured(bool focused) {
     return !CurrentSettings().classicMouse && focused && !state.paused &&
            state.screen == Screen::Flight && !state.quitRequested;
 }
 
 bool UsesKey(Key key) {
+    if (OnFrontScreen()) return true;
     const Action action = ActionOf(key, state.screen);
     if (action == Action::Fullscreen || action == Action::Screenshot) return false;
     if (action != Action::Count) return true;
@@ -410,6 +544,44 @@ const Bindings& CurrentBindings() {
 
 void SetBindings(const Bindings& chosen) {
     bindings = chosen;
+}
+
+// ---- After a jump in time ----------------------------------------------------
+
+void PutStick(int32_t x, int32_t y) {
+    state.stick.x = x;
+    state.stick.y = y;
+    MoveStick(state.stick, 0, 0);
+}
+
+void IgnoreHeldKeys() {
+    for (int number = 1; number < kKeyCount; ++number)
+        state.keyIgnored[number] = state.keyDown[number];
+    for (int virtualKey = 1; virtualKey < kVirtualKeys; ++virtualKey) {
+        state.pendingPress[virtualKey] = false;
+        state.gameKeyWasDown[virtualKey] = HeldNow(virtualKey);
+    }
+}
+
+void SaveOnePress(uint16_t& pending, uint16_t& noted) {
+    pending = noted = 0;
+    for (int i = 0; i < kGameKeyCount; ++i) {
+        const int virtualKey = kGameKeys[i].virtualKey;
+        if (state.pendingPress[virtualKey]) pending = static_cast<uint16_t>(pending | (1u << i));
+        if (state.gameKeyWasDown[virtualKey]) noted = static_cast<uint16_t>(noted | (1u << i));
+    }
+}
+
+void RestoreOnePress(uint16_t pending, uint16_t noted) {
+    for (int i = 0; i < kGameKeyCount; ++i) {
+        const int virtualKey = kGameKeys[i].virtualKey;
+        state.pendingPress[virtualKey] = (pending & (1u << i)) != 0;
+        state.gameKeyWasDown[virtualKey] = (noted & (1u << i)) != 0 && HeldNow(virtualKey);
+    }
+}
+
+void SetKeyBufferCount(int count) {
+    state.keyBufferCount = count < 0 ? 0 : count > kKeyBufferSize ? kKeyBufferSize : count;
 }
 
 // ---- What the game reads -----------------------------------------------------
@@ -459,6 +631,32 @@ int32_t ToWindowUnits(int64_t position, int64_t start, int64_t extent, int32_t u
     if (extent <= 0) return 0;
     const int64_t scaled = (position - start) * units / extent;
     return scaled < 0 ? 0 : scaled >= units ? units - 1 : static_cast<int32_t>(scaled);
+}
+
+void SetScreenResponder(ScreenResponder answer) {
+    responder = answer;
+}
+
+void OpenScreen(Screen screen) {
+    if (OnFrontScreen() || (screen != Screen::Help && screen != Screen::Settings)) return;
+    state.screenBelow = state.screen;
+    state.resumeOnClose = state.screen == Screen::Flight && !state.paused;
+    if (state.screen == Screen::Flight) SetPaused(true);
+    state.screen = screen;
+    state.menuChoice = MenuChoice::None;
+    backend::PointerCaptureMayChange();
+    Tell(ScreenEvent::Kind::Opened, screen);
+}
+
+void CloseScreen() {
+    if (!OnFrontScreen()) return;
+    const Screen closing = state.screen;
+    const bool resume = state.resumeOnClose;
+    state.screen = state.screenBelow;
+    state.resumeOnClose = false;
+    Tell(ScreenEvent::Kind::Closed, closing);
+    if (resume) SetPaused(false);
+    backend::PointerCaptureMayChange();
 }
 
 void Reset() {

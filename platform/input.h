@@ -12,77 +12,24 @@
 //   moves with the mouse's motion (unless the classic mouse is asked for);
 // - the front end's keys, which never reach the game or its keyboard buffer:
 //   P or Pause pauses, R recentres the stick, M mutes, F11 and F12 go to the
-//   backend; on the summary Enter, R and Escape choose.
+//   backend, F1 shows the help and O the settings, Backspace held rewinds, F5 and
+//   F9 save and load the flight; on the summary Enter, R and Escape choose; the
+//   demo player has keys of its own;
+// - the front end's own screens (help, settings): while one is up the game stands
+//   paused and the keys go to the screen's responder, ahead of everything else.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/bindings.h"
 #include "platform/keys.h"
 #include "platform/session.h"
 
 namespace input {
 
-// What is on the screen decides what the keys do there.
-enum class Screen { Flight, EndScreen, Summary };
-
-// What the front end does for the player, each action bound to up to two keys.
-enum class Action : uint8_t {
-    Pause,         // in flight: pause and resume
-    Recentre,      // in flight: the stick back to the neutral aim
-    Mute,          // anywhere: sound off and on
-    Fullscreen,    // anywhere: the window's
-    Screenshot,    // anywhere: the picture on display as a PNG
-    FlyNewWorld,   // on the summary
-    FlySameWorld,  // on the summary
-    Quit,          // on the summary
-    Count,
-};
-constexpr int kActionCount = static_cast<int>(Action::Count);
-
-// Where a binding counts. A key bound in flight or anywhere steers the program,
-// never the game's keyboard buffer; the summary's keys are the game's elsewhere.
-enum class Context : uint8_t { Flight, Summary, Anywhere };
-
-constexpr int kKeysPerBinding = 2;
-struct ActionBinding {
-    Action action;
-    Context context;
-    Key keys[kKeysPerBinding];  // Key::None where unused
-};
-// One of the game's fourteen keys (by its virtual-key code), read from these keys.
-struct GameKeyBinding {
-    int virtualKey;
-    Key keys[kKeysPerBinding];
-};
-struct Bindings {
-    ActionBinding actions[kActionCount];     // in the order of Action
-    GameKeyBinding gameKeys[kGameKeyCount];  // in the order of kGameKeys
-};
-
-// The keys as the game always had them, and the front end's: P or Pause, R, M, F11,
-// F12; on the summary Enter, R and Escape; the number pad's Enter is Enter too.
-const Bindings& DefaultBindings();
-const Bindings& CurrentBindings();
-void SetBindings(const Bindings& bindings);
-
-// A game controller's buttons, by the places of a standard pad. A plain joystick's
-// first two buttons are its triggers.
-enum class PadButton : uint8_t {
-    A,
-    B,
-    X,
-    Y,
-    Back,
-    Start,
-    LeftShoulder,
-    RightShoulder,
-    DpadUp,
-    DpadDown,
-    LeftTrigger,
-    RightTrigger,
-    Count,
-};
-constexpr int kMostPads = 4;
+// What is on the screen decides what the keys do there. Replay: a demo being
+// shown by the demo player, whose keys steer the player, not the game.
+enum class Screen { Flight, EndScreen, Summary, Help, Settings, Replay };
 
 // ---- Events: what the backends report ----------------------------------------
 
@@ -127,12 +74,35 @@ bool QuitRequested();
 MenuChoice TakeMenuChoice();
 // Whether Escape went down since the last call: a demo being shown stops.
 bool TakeStopRequest();
+// The next action the front end is asked for between frames (saving, loading,
+// rewinding, the demo player's), in the order asked, or Action::Count. Actions
+// that act at once (pause, mute ...) never come here.
+Action TakeRequest();
+// Drops every request not yet taken.
+void ClearRequests();
+// Whether a key bound to the action (or the pad's button for it) is held now.
+bool ActionHeld(Action action);
 // Whether the captured mouse should be the stick now: the game flying, not
 // paused, with the keyboard focus, and no classic mouse.
 bool WantsPointerCaptured(bool focused);
 // Whether the front end or the game uses this key on the current screen, so that
 // a backend keeps the key from the host (the browser's page) while a game runs.
 bool UsesKey(Key key);
+
+// ---- After a jump in time ------------------------------------------------------
+
+// The stick put at a place (where the game last read the mouse), inside its reach.
+void PutStick(int32_t x, int32_t y);
+// Keys held now count as up until released, and no press made so far reaches the
+// game: the player's keys were the demo player's until now.
+void IgnoreHeldKeys();
+// The one-press state of the fourteen game keys, bit i for kGameKeys[i]: presses
+// not yet reported, and keys down when last noted.
+void SaveOnePress(uint16_t& pending, uint16_t& noted);
+// Puts saved presses back for the next frame; a key counts as noted down only if
+// it is held now, so no later press of the player's is lost.
+void RestoreOnePress(uint16_t pending, uint16_t noted);
+void SetKeyBufferCount(int count);
 
 // ---- What the game reads -----------------------------------------------------
 
@@ -158,5 +128,16 @@ void KeysFillBuffer(bool fill);
 
 // Forgets everything but the settings: as at the program's start.
 void Reset();
+
+// ---- The front end's own screens ---------------------------------------------
+
+// The front end's answer to what happens on its screens (SetScreenResponder).
+void SetScreenResponder(ScreenResponder responder);
+// Opens the help or the settings over the flight (paused meanwhile) or the
+// summary, as their keys do; the responder is told.
+void OpenScreen(Screen screen);
+// The screen on top is done: back to what was under it, the flight going on if
+// it was flying when the screen opened. The responder is told.
+void CloseScreen();
 
 }  // namespace input

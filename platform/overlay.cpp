@@ -39,10 +39,19 @@ void OverlayText(Overlay& overlay, int32_t x, int32_t y, std::string_view text, 
     }
 }
 
-void BuildPauseOverlay(Overlay& overlay) {
+void BuildPauseOverlay(Overlay& overlay, std::string_view word) {
     ClearOverlay(overlay, true);
     OverlayBox(overlay, 130, 92, 189, 107, Black);
-    OverlayText(overlay, 160, 100, "PAUZA", White);
+    OverlayText(overlay, 160, 100, word, White);
+}
+
+void OverlayMessage(Overlay& overlay, std::string_view first, std::string_view second) {
+    const size_t longest = first.size() > second.size() ? first.size() : second.size();
+    const int32_t half = 4 * static_cast<int32_t>(longest < 39 ? longest : 39) + 4;
+    const int32_t top = second.empty() ? 182 : 172;
+    OverlayBox(overlay, 160 - half, top, 159 + half, 197, Black);
+    OverlayText(overlay, 160, top + 8, first, Yellow);
+    if (!second.empty()) OverlayText(overlay, 160, top + 19, second, Yellow);
 }
 
 void ComposeRow(const uint8_t* pageRow, const uint8_t* overlayRow, bool dim,

@@ -1,6 +1,6 @@
-// Pictures over the game's picture that are never part of it: the pause notice
-// and the summary after a game. An overlay is composed with the page on display
-// only when the window is presented; the game's pages are never written.
+// Pictures over the game's picture that are never part of it: the pause notice,
+// the summary after a game, the help and the settings, and short messages. An overlay is composed
+// with the page on display only when the window is presented; the game's pages are never written.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,12 @@ void OverlayText(Overlay& overlay, int32_t x, int32_t y, std::string_view text, 
 // A filled box from (x1, y1) to (x2, y2), both included, clipped to the screen.
 void OverlayBox(Overlay& overlay, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour);
 
-// The pause notice: the picture dimmed, "PAUZA" in the middle.
-void BuildPauseOverlay(Overlay& overlay);
+// The pause notice: the picture dimmed, the word ("PAUZA") in the middle.
+void BuildPauseOverlay(Overlay& overlay, std::string_view word);
+
+// A message of one or two lines in a black box at the bottom of the screen, over
+// whatever the overlay holds.
+void OverlayMessage(Overlay& overlay, std::string_view first, std::string_view second);
 
 // Writes one row of the presented picture as ARGB8888: the page row through the
 // palette, dimmed if the overlay says so, with the overlay's own pixels on top.

@@ -58,7 +58,11 @@ void SetActivePage(int16_t page);                     // a page above 3 is ignor
 void SetVisualPage(int16_t page);                     // shows the page; a page above 3 is ignored
 void ClearDevice();                                   // fills the active page with colour 0
 void PutPixel(int32_t x, int32_t y, uint8_t colour);  // dropped outside 0..319 x 0..199
-uint8_t GetPixel(int32_t x, int32_t y);               // 0 outside the screen
+// Columns x1 to x2 of row y, both included and in either order, in colour: the
+// pixels PutPixel would write one by one, clipped the same way. For the raster
+// routines' fills, which draw row by row.
+void PutRun(int32_t x1, int32_t x2, int32_t y, uint8_t colour);
+uint8_t GetPixel(int32_t x, int32_t y);                     // 0 outside the screen
 void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);  // current colour, clipped
 void SetColor(uint8_t colour);
 uint8_t GetColor();

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/platform.h"
+#include "platform/session.h"
 
 namespace {
 
@@ -97,6 +98,36 @@ bool WriteScreenshotPng(const char* path, const uint8_t* page, char* error, size
     return true;
 }
 
+bool UserDirsPictures(const char* text, const char* home, char* folder, size_t size) {
+    constexpr char kName[] = "XDG_PICTURES_DIR=\"";
+    constexpr size_t kNameLength = sizeof(kName) - 1;
+    bool found = false;
+    for (const char* line = text; line != nullptr && *line != '\0';) {
+        const char* next = std::strchr(line, '\n');
+        const char* lineEnd = next != nullptr ? next : line + std::strlen(line);
+        while (line < lineEnd && (*line == ' ' || *line == '\t'))
+            ++line;
+        if (static_cast<size_t>(lineEnd - line) > kNameLength &&
+            std::strncmp(line, kName, kNameLength) == 0) {
+            const char* value = line + kNameLength;
+            const auto* close = static_cast<const char*>(
+                std::memchr(value, '"', static_cast<size_t>(lineEnd - value)));
+            const int length = close != nullptr ? static_cast<int>(close - value) : 0;
+            int written = -1;
+            if (length > 6 && std::strncmp(value, "$HOME/", 6) == 0 && home != nullptr &&
+                home[0] != '\0') {
+                written = std::snprintf(folder, size, "%s/%.*s", home, length - 6, value + 6);
+            } else if (length > 0 && value[0] == '/') {
+                written = std::snprintf(folder, size, "%.*s", length, value);
+            }
+            // The last line that names it counts, as for the shell that sources the file.
+            if (written > 0 && static_cast<size_t>(written) < size) found = true;
+        }
+        line = next != nullptr ? next + 1 : nullptr;
+    }
+    return found;
+}
+
 void ScreenshotFolder(char* folder, size_t size) {
     const char* pictures = std::getenv("XDG_PICTURES_DIR");
     if (IsFolder(pictures)) {
@@ -104,7 +135,24 @@ void ScreenshotFolder(char* folder, size_t size) {
         return;
     }
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
+    const bool hasHome = home != nullptr && home[0] != '\0';
+    if (pictures == nullptr) {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        char path[4096];
+        if (config != nullptr && config[0] == '/') {
+            std::snprintf(path, sizeof(path), "%s/user-dirs.dirs", config);
+        } else {
+            std::snprintf(path, sizeof(path), "%s/.config/user-dirs.dirs", hasHome ? home : "");
+        }
+        char text[8192] = {};
+        if (FILE* file = std::fopen(path, "r")) {
+            const size_t read = std::fread(text, 1, sizeof(text) - 1, file);
+            text[read] = '\0';
+            std::fclose(file);
+            if (UserDirsPictures(text, home, folder, size) && IsFolder(folder)) return;
+        }
+    }
+    if (hasHome) {
         std::snprintf(folder, size, "%s/Pictures", home);
         if (IsFolder(folder)) return;
     }
@@ -131,14 +179,19 @@ bool SaveScreenshot(const uint8_t* page) {
     char folder[4096];
     char path[4200];
     char error[200];
+    const bool english = Settings().language == Language::English;
     ScreenshotFolder(folder, sizeof(folder));
     if (!NewScreenshotPath(folder, path, sizeof(path))) {
         std::fprintf(stderr, "rotorfire: screenshot not saved: no free file name in %s\n", folder);
+        ShowMessage(english ? "SCREENSHOT NOT SAVED" : "IMAGINEA NU A FOST SALVATA", folder);
         return false;
     }
     if (!WriteScreenshotPng(path, page, error, sizeof(error))) {
         std::fprintf(stderr, "rotorfire: screenshot not saved to %s: %s\n", path, error);
+        ShowMessage(english ? "SCREENSHOT NOT SAVED" : "IMAGINEA NU A FOST SALVATA", error);
         return false;
     }
+    std::fprintf(stderr, "rotorfire: screenshot saved: %s\n", path);
+    ShowMessage(english ? "SCREENSHOT SAVED:" : "IMAGINE SALVATA:", path);
     return true;
 }

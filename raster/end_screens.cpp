@@ -1,5 +1,4 @@
 // The two closing effects, drawn over the last picture on the page on display.
-#include <cmath>
 #include <cstdint>
 
 #include "base/numbers.h"
@@ -78,13 +77,16 @@ void SpinZoomScreen(int16_t shownPage) {
         angle = StoreReal(angle + 1.1L);
         phase = StoreReal(phase + 0.0008L);
         if (phase > twoPi) phase = StoreReal(-kPiExtended);
-        const double radius = StoreReal(sinl(phase) * 100.0L + 25.0L);
-        const double srcX = StoreReal(TruncToInt64(kSpinCentreX + sinl(angle) * radius));
-        const double srcY = StoreReal(TruncToInt64(kSpinCentreY + cosl(angle) * radius));
-        const Extended lagged = static_cast<Extended>(angle) + kAngleLag;
+        const double radius = StoreReal(Sine(phase) * 100.0L + 25.0L);
+        const SineCosinePair<Extended> source = SineAndCosine(angle);
+        const double srcX = StoreReal(TruncToInt64(kSpinCentreX + source.sine * radius));
+        const double srcY = StoreReal(TruncToInt64(kSpinCentreY + source.cosine * radius));
+        const SineCosinePair<Extended> destination =
+            SineAndCosine(static_cast<Extended>(angle) + kAngleLag);
         const Extended laggedRadius = static_cast<Extended>(radius) + kRadiusLag;
-        const double dstX = StoreReal(TruncToInt64(kSpinCentreX + sinl(lagged) * laggedRadius));
-        const double dstY = StoreReal(TruncToInt64(kSpinCentreY + cosl(lagged) * laggedRadius));
+        const double dstX = StoreReal(TruncToInt64(kSpinCentreX + destination.sine * laggedRadius));
+        const double dstY =
+            StoreReal(TruncToInt64(kSpinCentreY + destination.cosine * laggedRadius));
         if (CornerInside(srcX, srcY) && CornerInside(dstX, dstY)) {
             CopyBlock(srcX, srcY, dstX, dstY);
         }

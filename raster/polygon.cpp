@@ -61,8 +61,17 @@ void DrawPolygon(VertexList vertices, int16_t count, uint16_t colour, int16_t fi
         return;
     }
 
+    // Every edge writes only rows below its upper corner down to its lower one, so
+    // the rows outside the corners' range stay empty and need neither reset nor scan.
+    int32_t topCorner = corner[0].y, bottomCorner = corner[0].y;
+    for (int i = 1; i < count; ++i) {
+        if (corner[i].y < topCorner) topCorner = corner[i].y;
+        if (corner[i].y > bottomCorner) bottomCorner = corner[i].y;
+    }
+    const int32_t firstRow = topCorner + 1 < 0 ? 0 : topCorner + 1;
+    const int32_t lastRow = bottomCorner > kRows - 1 ? kRows - 1 : bottomCorner;
     EdgeTables tables;
-    for (int row = 0; row < kRows; ++row) {
+    for (int32_t row = firstRow; row <= lastRow; ++row) {
         tables.first[row] = kEmpty;
         tables.second[row] = kEmpty;
     }
@@ -70,7 +79,7 @@ void DrawPolygon(VertexList vertices, int16_t count, uint16_t colour, int16_t fi
         TraceEdge(tables, corner[i].x, corner[i].y, corner[i + 1].x, corner[i + 1].y);
     }
     TraceEdge(tables, corner[0].x, corner[0].y, corner[count - 1].x, corner[count - 1].y);
-    for (int row = 0; row < kRows; ++row) {
+    for (int32_t row = firstRow; row <= lastRow; ++row) {
         if (tables.first[row] != kEmpty && tables.second[row] != kEmpty) {
             DrawLine(lineColour, 0, tables.first[row], row, tables.second[row], row);
         }

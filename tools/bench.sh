@@ -12,6 +12,9 @@ picture_tool=$root/tests/platform/window_picture.py
 # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 . "$root/tools/xvfb_session.sh"
 out=$(mktemp -d)
+# The game's settings are the run's own, never the user's.
+export HOME=$out/home XDG_CONFIG_HOME=$out/config
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 game_pid=""
 trap 'xvfb_session_stop "$out"' EXIT
 
@@ -29,27 +32,29 @@ echo "== frame and raster benchmarks (headless)"
 "$build/bench/frame_bench" --benchmark_counters_tabular=true
 "$build/bench/raster_bench"
 
+echo "== the game's sine, cosine and arctangent, one call"
+"$build/bench/trig_bench"
+echo "== the time controls: seeking, keyframes, their memory, the timedemo with them"
+"$build/bench/timeline_bench" --benchmark_counters_tabular=true
+
 echo "== sound mix benchmark"
 "$build/bench/sound_bench"
 echo "== sound latency (SDL's disk driver, the window's buffer size)"
 "$build/bench/sound_latency"
-
-echo "== instructions per frame of the tour under callgrind (its 2,000 frames, less none)"
-if command -v valgrind >/dev/null; then
-    for frames in 0 2000; do
-        valgrind --tool=callgrind --callgrind-out-file="$out/tour$frames.callgrind" \
-            "$build/bench/tour_frames" "$root/tests/demos/tour.demo" "$frames" 2>/dev/null
-    done
-    all=$(sed -n 's/^summary: //p' "$out/tour2000.callgrind")
-    none=$(sed -n 's/^summary: //p' "$out/tour0.callgrind")
-    echo "$(((all - none) / 2000)) instructions per frame"
-fi
 
 echo "== timedemo of the demo corpus (no window, no frame pauses)"
 for demo in "$root"/tests/demos/*.demo; do
     printf '%-10s ' "$(basename "$demo" .demo)"
     "$build/rotorfire" --timedemo "$demo"
 done
+if command -v valgrind >/dev/null 2>&1; then
+    echo "== instructions per frame of the tour under callgrind (the frame alone)"
+    valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" --collect-atstart=no \
+        --toggle-collect='*PlayFrame*' "$build/bench/demo_frames" "$root/tests/demos/tour.demo" \
+        2>"$out/callgrind.txt"
+    awk '/Collected :/ { printf "%d instructions, %.0f a frame\n", $4, $4 / 2000 }' \
+        "$out/callgrind.txt"
+fi
 echo "== GIF export of the 2,000-frame tour"
 for scale in 1 2; do
     start=$(date +%s.%N)
@@ -67,6 +72,9 @@ if [[ -n $package_build ]]; then
 fi
 
 if [[ -n $web_build ]]; then
+    echo "== the game's sine, cosine and arctangent, one call, on the software unit under Node"
+    cmake --build "$web_build" --target trig_bench >/dev/null
+    node --no-experimental-fetch "$web_build/trig_bench.js"
     echo "== the browser build in headless Chromium"
     node "$root/bench/web_bench.mjs" "$web_build"
 fi
@@ -81,6 +89,18 @@ echo "== window present under Xvfb ($DISPLAY)"
 
 echo "== start to first picture under Xvfb"
 python3 "$root/tools/startup_time.py" "$build/rotorfire" 7
+echo "== start to first picture under Xvfb, with a settings file"
+cat >"$out/settings.toml" <<'SETTINGS'
+language = "en"
+[controls]
+mouse_sensitivity = 1.5
+[keys]
+map = ["Tab"]
+gun = ["ControlRight", "KeyF"]
+[gamepad.buttons]
+Y = "cockpit"
+SETTINGS
+python3 "$root/tools/startup_time.py" "$build/rotorfire" 7 --config "$out/settings.toml"
 
 echo "== the game in its window under Xvfb: 10 s each of flight, pause and summary"
 xvfb_session_aim

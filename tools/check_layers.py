@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the includes point one way: the sound synthesis and the platform at
 the bottom, then the number and text conventions, the raster routines, the game's
-steps, the frame loop, the demo format, the game loop, and the program's modes on
-top; that no two folders include each other; that only a backend's own files
+steps, the frame loop, the demo format, a flight's timeline, the game loop, the
+player's settings, and the program's modes on top; that no two folders include each
+other; that only a backend's own files
 include SDL, emscripten or X11; and that the platform's private headers stay
 inside the platform and the tests written for them.
 
@@ -17,7 +18,8 @@ from pathlib import Path
 # include. Every other header under platform/ is private to it.
 PLATFORM_PUBLIC = ["platform/platform.h", "platform/session.h", "platform/overlay.h",
                    "platform/input_tape.h", "platform/keys.h", "platform/page_hash.h",
-                   "platform/screenshot.h"]
+                   "platform/screenshot.h", "platform/bindings.h", "platform/mt19937.h",
+                   "platform/file_bytes.h"]
 # The headless backend's interface: for tests, benchmarks and tools only.
 HEADLESS = ["platform/headless/headless.h"]
 
@@ -38,18 +40,24 @@ RULES = [
     # The frame loop and the start-up call into every step.
     ("frame/*", STEPS + ["world/", "cockpit/", "frame/"]),
     ("demo/*", BELOW_GAME + ["game/game_state.h", "game/game_numbers.h", "demo/"]),
+    # A flight's timeline runs frames (frame/) from snapshots and keeps demos' inputs.
+    ("timeline/*", BELOW_GAME + ["game/game_state.h", "game/game_numbers.h", "frame/", "demo/",
+                                 "timeline/"]),
     ("loop/*", BELOW_GAME + ["game/game_state.h", "frame/", "loop/"]),
     ("flightlog/*", BELOW_GAME + ["game/game_state.h", "demo/", "loop/", "frame/", "flightlog/"]),
+    # The player's settings configure the platform, the input layer's bindings among
+    # them; the game never sees them.
+    ("settings/*", PLATFORM_PUBLIC + ["settings/"]),
     # The program's modes sit on top of the whole game.
-    ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "loop/", "flightlog/",
-                            "frontend/", "generated/"]),
-    ("main.cpp", ["frontend/"] + PLATFORM_PUBLIC),
-    ("web/*", ["frontend/"] + PLATFORM_PUBLIC),
+    ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "timeline/", "loop/",
+                            "flightlog/", "settings/", "frontend/", "generated/"]),
+    ("main.cpp", ["frontend/", "settings/", "base/numbers.h"] + PLATFORM_PUBLIC),
+    ("web/*", ["frontend/", "base/numbers.h"] + PLATFORM_PUBLIC),
 ]
 # Tests, benchmarks and tools stand above everything, but for the private headers.
 # tests/support/ is shared by the tests, the benchmarks and the tools.
 ABOVE_ALL = ["sound/", "base/", "raster/", "game/", "world/", "cockpit/", "frame/", "demo/",
-             "loop/", "flightlog/", "frontend/", "generated/", "tests/support/"] + \
+             "timeline/", "loop/", "flightlog/", "settings/", "frontend/", "generated/", "tests/support/"] + \
     PLATFORM_PUBLIC + HEADLESS
 CHECKS = [("tests/*", ABOVE_ALL + ["tests/"]), ("bench/*", ABOVE_ALL), ("tools/*", ABOVE_ALL)]
 
@@ -57,6 +65,7 @@ CHECKS = [("tests/*", ABOVE_ALL + ["tests/"]), ("bench/*", ABOVE_ALL), ("tools/*
 # each may include: one line each.
 INTERNALS = {
     "tests/platform/input_test.cpp": ["platform/input.h", "platform/virtual_stick.h"],
+    "tests/platform/graphics_test.cpp": ["platform/font8x8.h"],
     "tests/platform/gamepad_test.cpp": ["<SDL.h>"],
     "tests/platform/x11_errors_test.cpp": ["platform/sdl/x11_errors.h", "<X11/"],
     "bench/sound_latency.cpp": ["<SDL.h>"],
@@ -68,7 +77,8 @@ SYSTEM_OWNERS = [(re.compile(r"^(SDL|SDL2/)"), "platform/sdl/*"),
                  (re.compile(r"^emscripten"), "platform/web/*")]
 
 SOURCE_FOLDERS = ("sound", "platform", "base", "raster", "game", "world", "cockpit", "frame",
-                  "demo", "loop", "flightlog", "frontend", "web", "tests", "bench", "tools")
+                  "demo", "timeline", "loop", "flightlog", "settings", "frontend", "web", "tests", "bench",
+                  "tools")
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.MULTILINE)
 

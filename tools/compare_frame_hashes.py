@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
-"""Compares two outputs of frame_hashes (say native and WebAssembly) run by run, or
-demo by demo.
+"""Compares two outputs of frame_hashes (say native and WebAssembly) run by run, demo
+by demo, or state file by state file.
 
 For each run it prints how many frames were compared, how many differ in the page
 and in the numbers, and the first frame that differs; with --fields outputs, the
 fields that differ in that frame. Exits 1 when anything differs.
 
 For --bearings outputs it compares the projections, the radar offsets and the radar
-dots block by block. The radar offsets come from the sine and cosine, which glibc
-does not always round correctly, so they may differ where the dots they plot do
-not; only projections and dots that differ make it exit 1.
+dots block by block; the game computes its sine, cosine and arctangent itself on every
+build, so all three must agree bit for bit.
 """
 import sys
 
@@ -27,6 +26,13 @@ def read_runs(path):
                     runs.setdefault(words[1], []).append(("end", words[3], words[4], {}))
                 else:
                     runs.setdefault(words[1], []).append((words[2], words[3], words[4], {}))
+                continue
+            if words[0] == "state":  # state NAME HOW FRAME PAGE NUMBERS, or ... refused: WHY
+                key = f"{words[1]} {words[2]}"
+                if words[3] == "refused:":
+                    runs.setdefault(key, []).append(("refused", " ".join(words[4:]), "", {}))
+                else:
+                    runs.setdefault(key, []).append((words[3], words[4], words[5], {}))
                 continue
             run = int(words[0])
             if words[1] == "golden":
@@ -88,8 +94,9 @@ def compare_bearings(left, right):
             differing[i] += a[i] != b[i]
     for name, count in zip(names, differing):
         print(f"{name}: {count} of {len(left)} blocks of rows differ")
-    agree = differing[0] == 0 and differing[2] == 0 and len(left) == len(right) > 0
-    print("every projection and radar dot agrees" if agree else "the outputs differ")
+    agree = not any(differing) and len(left) == len(right) > 0
+    print("every projection, radar offset and radar dot agrees" if agree
+          else "the outputs differ")
     return 0 if agree else 1
 
 

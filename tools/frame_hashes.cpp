@@ -10,6 +10,9 @@
 //                                                      rows from ROW (-2000, -1900, ...)
 //   frame_hashes --demos FILE...                       every frame of each demo played back,
 //                                                      and whether its checkpoints matched
+//   frame_hashes --states FILE...                      each state file loaded from its
+//                                                      keyframe and replayed from its start,
+//                                                      and 100 frames flown on from it
 //
 // --fields adds every number the game keeps, in hex. The frame-time summary goes to
 // standard error, so the outputs of two builds diff clean. The inputs use integer
@@ -28,6 +31,7 @@
 #include "frame/frame.h"
 #include "game/game.h"
 #include "game/game_numbers.h"
+#include "platform/file_bytes.h"
 #include "platform/headless/headless.h"
 #include "platform/input_tape.h"
 #include "platform/page_hash.h"
@@ -35,6 +39,7 @@
 #include "platform/session.h"
 #include "raster/raster.h"
 #include "tests/support/scripted_flight.h"
+#include "timeline/saved_states.h"
 #include "world/world.h"
 
 namespace {
@@ -466,9 +471,56 @@ bool PlayDemoHashes(const char* path) {
     return met;
 }
 
+// Loads a state file twice, as its own game version (from its keyframe) and as
+// another (replayed from its start), and prints the picture's and the numbers' hash
+// where each stands, then after each of 100 frames flown on with its last inputs.
+bool LoadStateHashes(const char* path) {
+    static GameState game;
+    static Timeline timeline;
+    static SavedState state;
+    std::vector<uint8_t> bytes;
+    std::string failure;
+    if (!ReadFileBytes(path, size_t{128} << 20, bytes, failure)) {
+        std::fprintf(stderr, "frame_hashes: %s: %s\n", path, failure.c_str());
+        return false;
+    }
+    const char* name = std::strrchr(path, '/') != nullptr ? std::strrchr(path, '/') + 1 : path;
+    bool flewTrue = true;
+    for (bool replayed : {false, true}) {
+        const char* how = replayed ? "replayed" : "keyframe";
+        StateError error = {};
+        const GameVersion saved = {static_cast<uint16_t>(bytes.size() > 7 ? bytes[6] : 0),
+                                   static_cast<uint16_t>(bytes.size() > 9 ? bytes[8] : 0)};
+        const GameVersion reader = replayed ? GameVersion{0, 0} : saved;
+        headless::Reset();
+        if (!OpenTimeline(timeline, TimelineLimits{}) ||
+            !ReadState(bytes.data(), bytes.size(), reader, state, error) ||
+            !EnterSavedState(state, reader, timeline, game, error)) {
+            std::printf("state %s %s refused: %s\n", name, how, error.message);
+            flewTrue = false;
+            continue;
+        }
+        uint32_t frame = timeline.frames;
+        DemoCheckpoint now = TakeCheckpoint(frame, game);
+        std::printf("state %s %s %u %016" PRIx64 " %016" PRIx64 "\n", name, how, frame,
+                    now.pictureHash, now.numbersHash);
+        SetTapeMode(TapeMode::Play);
+        for (int i = 0; i < 100 && game.gameOver == 0; ++i) {
+            SetNextFrameInput(ToFrameInput(state.demo.frames.back()));
+            RunFrame(game);
+            now = TakeCheckpoint(++frame, game);
+            std::printf("state %s %s %u %016" PRIx64 " %016" PRIx64 "\n", name, how, frame,
+                        now.pictureHash, now.numbersHash);
+        }
+        SetTapeMode(TapeMode::Off);
+    }
+    return flewTrue;
+}
+
 struct Options {
     bool fields = false;
     bool bearings = false;
+    int firstState = 0;         // the index in argv of the first state file, 0 for none
     int firstDemo = 0;          // the index in argv of the first demo file, 0 for none
     int bearingsDetailRow = 1;  // none: the hashed blocks start at even hundreds
     int firstRun = 0;
@@ -493,6 +545,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (std::strcmp(argv[i], "--demos") == 0 && hasValue) {
             options.firstDemo = i + 1;
             break;
+        } else if (std::strcmp(argv[i], "--states") == 0 && hasValue) {
+            options.firstState = i + 1;
+            break;
         } else {
             std::fprintf(stderr, "frame_hashes: unknown option %s\n", argv[i]);
             return false;
@@ -512,8 +567,14 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: frame_hashes [--fields] [--runs N | --only RUN] | --bearings "
-                     "[--bearings-detail ROW] | --demos FILE...\n");
+                     "[--bearings-detail ROW] | --demos FILE... | --states FILE...\n");
         return 2;
+    }
+    if (options.firstState > 0) {
+        bool allTrue = true;
+        for (int i = options.firstState; i < argc; ++i)
+            allTrue = LoadStateHashes(argv[i]) && allTrue;
+        return allTrue ? 0 : 1;
     }
     if (options.firstDemo > 0) {
         bool allMet = true;

@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
           python3 clang libclang-rt-dev time clang-format shellcheck openbox libcli11-dev
-          libpng-dev x11-utils libgif-dev dpkg-dev file lintian appstream desktop-file-utils
+          libpng-dev x11-utils libgif-dev libtomlplusplus-dev dpkg-dev file lintian appstream
+          desktop-file-utils
           emscripten nodejs chromium libsqlite3-dev)
 # The browser test's Node packages come through npm; a Node.js from elsewhere brings its own.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -4,7 +4,8 @@ cockpit's struts, in the game's own palette.
 
 Usage: tools/make_icon.py [OUTPUT_DIR]   (default: packaging/icons)
 
-Writes rotorfire-64.png, rotorfire-256.png and rotorfire.svg. The PNGs are
+Writes rotorfire-64.png, rotorfire-192.png, rotorfire-256.png, rotorfire-512.png
+(192 and 512 for the browser's web app manifest) and rotorfire.svg. The PNGs are
 rendered from the same shapes as the SVG, with 4x4 samples a pixel for smooth
 edges, and written with zlib and struct only, so the output is the same on
 every run.
@@ -44,7 +45,7 @@ CROSSHAIR_RING_WIDTH = 11.0
 SIGHT_HALF_LENGTH = 80.0
 SIGHT_WIDTH = 8.0
 SAMPLES_PER_AXIS = 4
-SIZES = (64, 256)
+SIZES = (64, 192, 256, 512)
 
 
 def sight_lines():

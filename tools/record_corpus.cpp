@@ -1,10 +1,12 @@
-// Records the demo corpus in tests/demos/: six flights that together cover the
-// game, flown by scripted pilots on the headless backend through the same
-// recorder as `rotorfire --record`. The pilots read the game's state to decide
-// what to press, as a player reads the screen; what is recorded is only what the
-// game read. Run it again only to replace the corpus on purpose (a change of the
-// game's pictures or numbers); it writes each demo's final hashes to
-// tests/demos/expected.txt.
+// Records the demo corpus in tests/demos/: seven flights that together cover the
+// game (in demo format version 1, as they were first recorded), and three that
+// went back in time, on from a saved state and on from another demo (version 2),
+// flown by scripted pilots on the headless backend through the same recorder as
+// `rotorfire --record`, with the time controls' own keys. The pilots read the
+// game's state to decide what to press, as a player reads the screen; what is
+// recorded is only what the game read. Run it again only to replace the corpus on
+// purpose (a change of the game's pictures or numbers); it writes each demo's
+// final hashes to tests/demos/expected.txt.
 //
 // Usage: record_corpus FOLDER
 #include <cinttypes>
@@ -15,6 +17,8 @@
 #include "demo/demo_format.h"
 #include "frame/frame.h"
 #include "frontend/demos.h"
+#include "frontend/flight.h"
+#include "frontend/player.h"
 #include "game/game.h"
 #include "loop/game_loop.h"
 #include "platform/headless/headless.h"
@@ -198,6 +202,61 @@ void Steer(const GameState& game, uint32_t frame) {
     if (frame >= kMostFrames) Press(kVkEscape, true);
 }
 
+// The flights that go back in time: god mode, wide turns and the gun; each time
+// the flight comes back to a frame it had flown (a rewind, a loaded state), the
+// pilot turns the other way.
+struct TimePilot {
+    uint32_t lastFrame;
+    int pass;
+    uint32_t rewindAt;  // frame of the first pass whose end Backspace is held, and
+    uint32_t ticks;     // the rewind's ticks
+    uint32_t saveAt;    // F5 in the first pass, F9 later
+    uint32_t loadAt;
+    uint32_t escapeAt;
+};
+TimePilot timePilot;
+
+void FlyThroughTime(const GameState&, uint32_t frame) {
+    ReleaseAll();
+    headless::PressKey(Key::Backspace, false);
+    headless::PressKey(Key::F5, false);
+    headless::PressKey(Key::F9, false);
+    if (frame == 0) return;
+    TimePilot& pilot = timePilot;
+    if (frame <= pilot.lastFrame) ++pilot.pass;
+    pilot.lastFrame = frame;
+    const double side = pilot.pass % 2 == 0 ? 1 : -1;
+    const double turn = side * std::sin(frame / 80.0) * 70;
+    headless::SetMouse(Clamp(160 + turn, 0, 420), Clamp(120 + std::sin(frame / 53.0) * 40, 20, 220),
+                       frame % 5 == 0 ? 1 : 0);
+    Press(kVkReturn, frame == 2);
+    Press(kVkA, frame >= 10 && frame < 40);
+    if (pilot.pass == 0 && frame == pilot.rewindAt) {
+        headless::PressKey(Key::Backspace, true);
+        // This frame's own pause, then the ticks of the rewind.
+        headless::ReleaseKeyAfterDelays(Key::Backspace, 1 + pilot.ticks);
+    }
+    if (pilot.pass == 0) headless::PressKey(Key::F5, frame == pilot.saveAt);
+    if (pilot.pass == 0) headless::PressKey(Key::F9, frame == pilot.loadAt);
+    Press(kVkEscape, pilot.pass > 0 && frame >= pilot.escapeAt);
+}
+
+// Writes the demo's line in expected.txt and says what it holds.
+bool Describe(FILE* expected, const std::string& path, const char* name, const char* what) {
+    static Demo demo;
+    DemoError error = {};
+    if (!ReadDemoFile(path, demo, error)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message);
+        return false;
+    }
+    const DemoCheckpoint& last = demo.checkpoints.back();
+    std::fprintf(expected, "%s %u %016" PRIx64 " %016" PRIx64 "\n", name, demo.header.frameCount,
+                 last.pictureHash, last.numbersHash);
+    std::printf("%-10s %5u frames, assists 0x%02x: %s\n", name, demo.header.frameCount,
+                demo.header.assists, what);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,7 +283,13 @@ int main(int argc, char** argv) {
         headless::SetMouse(160, 120, 0);
         const std::string path = folder + "/" + pilot.name + ".demo";
         currentPilot = &pilot;
-        PilotedRecording<decltype(&Steer)> recording{{&writer, path, true}, &Steer};
+        // The first seven demos stay in the format they were recorded in.
+        PilotedFlight<decltype(&Steer)> recording{{.timeline = ProgramTimeline({}),
+                                                   .writer = &writer,
+                                                   .recordPath = path,
+                                                   .force = true,
+                                                   .demoFormat = 1},
+                                                  &Steer};
         const GameRun run = RunGameLoop(game, recording);
         if (!recording.finished) return 1;
         static Demo demo;
@@ -239,6 +304,52 @@ int main(int argc, char** argv) {
         std::printf("%-10s %5u frames, %2d enemies left, health %3d, spin %s: %s\n", pilot.name,
                     run.frames, game.enemiesLeft, game.health,
                     demo.header.spinPasses == kNoSpinPasses ? "none" : "yes", pilot.what);
+    }
+
+    // Version 2: a flight rewound 6 s from frame 300, and one flown on from the state
+    // saved at frame 200 once it reached frame 350.
+    const TimePilot timeFlights[] = {{0, 0, 300, 60, 0, 0, 600}, {0, 0, 0, 0, 200, 350, 500}};
+    const char* const timeNames[] = {"rewound", "loaded"};
+    const char* const timeWhat[] = {
+        "god-mode turns, 6 s rewound from frame 300, then turning the other way",
+        "god-mode turns, saved at frame 200 (F5), on from there at frame 350 (F9)"};
+    for (int i = 0; i < 2; ++i) {
+        headless::Reset();
+        SessionSettings settings;
+        settings.saveFile = folder + "/" + timeNames[i] + ".state";
+        ConfigureSession(settings);
+        headless::SetSeed(59);
+        timePilot = timeFlights[i];
+        const std::string path = folder + "/" + timeNames[i] + ".demo";
+        PilotedFlight<decltype(&FlyThroughTime)> flight{
+            {.timeline = ProgramTimeline({}), .writer = &writer, .recordPath = path, .force = true},
+            &FlyThroughTime};
+        RunGameLoop(game, flight);
+        std::remove(settings.saveFile.c_str());
+        if (!flight.finished || !Describe(expected, path, timeNames[i], timeWhat[i])) return 1;
+    }
+
+    // Version 2: the calm flight taken over at frame 300 (T), then full throttle and
+    // Escape 150 frames later.
+    headless::Reset();
+    ConfigureSession(SessionSettings{});
+    static Demo calm;
+    DemoError error = {};
+    if (!ReadDemoFile(folder + "/calm.demo", calm, error)) {
+        std::fprintf(stderr, "calm.demo: %s\n", error.message);
+        return 1;
+    }
+    headless::PressKeyAtFrame(Key::T, 300);
+    headless::PressKeyAtFrame(Key::A, 320);
+    headless::PressKeyAtFrame(Key::Escape, 450);
+    const std::string taken = folder + "/taken_over.demo";
+    FlightMode flight{
+        .timeline = ProgramTimeline({}), .writer = &writer, .recordPath = taken, .force = true};
+    const PlayerOutcome outcome = PlayWithControls(calm, *flight.timeline, 0, flight);
+    if (!outcome.tookOver || !flight.finished ||
+        !Describe(expected, taken, "taken_over",
+                  "the calm flight taken over at frame 300, full throttle, Escape at 450")) {
+        return 1;
     }
     std::fclose(expected);
     return 0;

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Compares the native and the WebAssembly builds of the game frame by frame: the
 # frame-hash tool, built natively and for Node with emscripten, prints a hash of
-# the picture and of every number for each frame of eight fixed runs and of every
-# demo of tests/demos/, and the two outputs must be the same line for line.
+# the picture and of every number for each frame of eight fixed runs, of every
+# demo of tests/demos/ and of the state files of tests/states/ loaded and flown on,
+# and the two outputs must be the same line for line. Then both project every point
+# within viewing range (--bearings): every bearing and radar offset, from the game's
+# own arctangent, sine and cosine, must be the same too.
 #
 #   tools/wasm-frame-hashes.sh [--native DIR] [--web DIR] [frame_hashes options]
 #
@@ -55,3 +58,8 @@ run_both
 echo "== the demo corpus"
 run_both --demos "$root"/tests/demos/*.demo
 grep -c 'meets its final checkpoint' "$web_build/wasm.txt" | xargs -I{} echo "{} demos meet their final checkpoint in the WebAssembly build"
+echo "== the state files"
+run_both --states "$root"/tests/states/*
+echo "the state files load in the WebAssembly build as natively"
+echo "== every projection within viewing range"
+run_both --bearings

@@ -1,6 +1,5 @@
 // The enemy pass: ten helicopters wander on smooth pseudo-random paths, fire at
 // the player from within 1000 units, explode when hit and offer the target lock.
-#include <cmath>
 #include <cstdlib>
 
 #include "base/drawing_space.h"
@@ -28,8 +27,8 @@ int16_t WrapCoordinate(int16_t value) {
 void MoveEnemy(const GameState& game, EnemyCraft& enemy) {
     const Extended stride = enemy.stride;
     const Extended phase = enemy.phase;
-    enemy.x = WrapCoordinate(Trunc16(stride * sinl(phase + game.enemyPhaseX) + enemy.x));
-    enemy.y = WrapCoordinate(Trunc16(stride * cosl(phase + game.enemyPhaseY) + enemy.y));
+    enemy.x = WrapCoordinate(Trunc16(stride * Sine(phase + game.enemyPhaseX) + enemy.x));
+    enemy.y = WrapCoordinate(Trunc16(stride * Cosine(phase + game.enemyPhaseY) + enemy.y));
 }
 
 void PlotRadarDot(const ViewProjection& view) {

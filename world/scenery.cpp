@@ -17,28 +17,32 @@ void SetCorner(VertexList& vertices, int index, Extended column, Extended row) {
     vertices.corners[index] = {Trunc16(column), Trunc16(row)};
 }
 
+// The sort's key of each record: its distance, or minus infinity for a destroyed
+// record, which no live distance is smaller than, so it never exchanges. Kept
+// beside the records so that the scans read one compact array.
+using SortKeys = double[kSceneryCount + 1];
+
 // One pass of the exchange sort: brings the farthest live record of i and above
 // to i. Only a strictly greater distance exchanges, so ties never swap; destroyed
-// records stay where they are. Returns the last index exchanged, or i.
-int SortPass(GameState& game, int i) {
-    int lastExchange = i;
+// records stay where they are. The pass exchanges at each new farthest record it
+// meets, so its last exchange brings the farthest of the rest, `farthest`, at its
+// first occurrence; nothing after that is farther, so the scan ends there. Returns
+// the index of that last exchange.
+int SortPass(GameState& game, SortKeys& keys, double farthest, int i) {
     for (int j = i + 1; j < kSceneryCount; ++j) {
-        if (game.scenery[j].state >= kDestroyed) continue;
-        if (game.scenery[j].distance > game.scenery[i].distance) {
+        if (keys[j] > keys[i]) {
             std::swap(game.scenery[i], game.scenery[j]);
-            lastExchange = j;
+            std::swap(keys[i], keys[j]);
+            if (keys[i] == farthest) return j;
         }
     }
-    return lastExchange;
+    return i;
 }
 
 // Farthest live distance at index k and above, for k from `from` down to `to`.
-void UpdateFarthestAbove(const GameState& game, double (&farthest)[kSceneryCount + 1], int from,
-                         int to) {
+void UpdateFarthestAbove(const SortKeys& keys, SortKeys& farthest, int from, int to) {
     for (int k = from; k >= to; --k) {
-        const SceneryObject& object = game.scenery[k];
-        const bool live = object.state < kDestroyed;
-        farthest[k] = live && object.distance > farthest[k + 1] ? object.distance : farthest[k + 1];
+        farthest[k] = keys[k] > farthest[k + 1] ? keys[k] : farthest[k + 1];
     }
 }
 
@@ -49,14 +53,19 @@ void UpdateFarthestAbove(const GameState& game, double (&farthest)[kSceneryCount
 // of the rest exchanges nothing and is skipped: in the usual, almost sorted
 // array that leaves only a few full scans a frame.
 void SortFarToNear(GameState& game) {
-    double farthest[kSceneryCount + 1];
+    SortKeys keys;
+    for (int k = 0; k < kSceneryCount; ++k) {
+        const SceneryObject& object = game.scenery[k];
+        keys[k] = object.state < kDestroyed ? object.distance : -HUGE_VAL;
+    }
+    SortKeys farthest;
     farthest[kSceneryCount] = -HUGE_VAL;
-    UpdateFarthestAbove(game, farthest, kSceneryCount - 1, 0);
+    UpdateFarthestAbove(keys, farthest, kSceneryCount - 1, 0);
     for (int i = 0; i < kSceneryCount; ++i) {
         if (game.scenery[i].state >= kDestroyed) continue;
-        if (!(farthest[i + 1] > game.scenery[i].distance)) continue;
-        const int lastExchange = SortPass(game, i);
-        UpdateFarthestAbove(game, farthest, lastExchange, i + 1);
+        if (!(farthest[i + 1] > keys[i])) continue;
+        const int lastExchange = SortPass(game, keys, farthest[i + 1], i);
+        UpdateFarthestAbove(keys, farthest, lastExchange, i + 1);
     }
 }
 

@@ -34,6 +34,10 @@ struct ViewProjection {
 // Whether a projection also works out the point's place on the radar scope.
 enum class RadarOffsets { Skip, Compute };
 
+// Compass direction, in degrees, of the point at deltaX, deltaY (the player's position
+// minus the point's) from the principal arctangent, by quadrant. Called by ProjectPoint.
+double BearingOf(const GameState& game, double deltaX, double deltaY);
+
 // Distance from the player to (x, y). Called once a frame per live object by both passes.
 double DistanceFromPlayer(const GameState& game, int16_t x, int16_t y);
 

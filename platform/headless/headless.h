@@ -47,6 +47,11 @@ void PressKeyAtFrame(Key key, uint32_t frame);
 void PressKeyAtFrame(int virtualKey, uint32_t frame);
 // In every game from now on, the player asks to close the window during that frame.
 void RequestCloseAtFrame(uint32_t frame);
+// The key goes up once the frames' and the front end's pauses (Delay) have been
+// called so many more times: a key held for a while (rewinding) that the player
+// then lets go. Frames that ran silently (a seek) have no pause and no mouse poll
+// that counts: "frame" above counts the frames shown.
+void ReleaseKeyAfterDelays(Key key, uint32_t delays);
 
 // Waiting for input (a paused game, the summary): after idleWaitsFirst waits in
 // which nothing happens, a wait delivers the next of these key presses (down, then
@@ -73,6 +78,12 @@ void RotorSetting(int16_t& speed, int16_t& health, uint64_t& settings);
 // samples a second, muted as the session says. Renders the next sampleCount
 // samples into out.
 void RenderSound(float* out, int sampleCount);
+
+// From now until the next Reset, the picture hash (FNV-1a of the page) of every
+// presented page is kept in order, the first 65536 of them.
+void LogPresentedPictures();
+int PresentedPictureCount();
+uint64_t PresentedPicture(int index);
 
 const Overlay* ShownOverlay();  // the front end's overlay on display, or nullptr
 bool PausedOverlayShown();      // the pause notice is composed over the picture

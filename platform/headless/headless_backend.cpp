@@ -13,8 +13,9 @@ namespace {
 
 constexpr int kGameHashSlots = 8;
 constexpr int kScheduledKeySlots = 16;
-constexpr int kWaitKeySlots = 16;
+constexpr int kWaitKeySlots = 64;
 constexpr int kSoundLogSize = 4096;
+constexpr int kPictureLogSize = 65536;
 constexpr int kSoundRate = 48000;
 
 // A key that goes down at the mouse poll of a given frame of every game.
@@ -55,10 +56,15 @@ struct HeadlessState {
     int soundCount;
     int16_t rotorSpeed, rotorHealth;
     uint64_t rotorSettings;
+    Key keyToLetGo;  // ReleaseKeyAfterDelays
+    uint32_t delaysUntilLetGo;
+    bool logPictures;
+    int pictureCount;
 };
 
 HeadlessState state = {};
-AudioOutput output;  // the mixer the announced sounds reach
+uint64_t pictures[kPictureLogSize];  // the presented pictures' hashes, when logged
+AudioOutput output;                  // the mixer the announced sounds reach
 
 // Its mouse is the desktop pointer with the classic mouse; otherwise it puts the
 // stick where it points, as the browser's pointer does before it is captured.
@@ -106,6 +112,9 @@ void Close() {
 }
 void Present(const uint8_t* page) {
     ++state.presents;
+    if (state.logPictures && state.pictureCount < kPictureLogSize) {
+        pictures[state.pictureCount++] = FnvAddPage(kFnvOffsetBasis, page);
+    }
     if (!state.hashPages) return;
     state.presentedHash =
         FnvAddPage(state.presentedHash == 0 ? kFnvOffsetBasis : state.presentedHash, page);
@@ -127,6 +136,7 @@ void PumpAtMousePoll() {
         input::CloseRequested();
     }
 }
+void PumpWhileSilent() {}
 void PumpAtFlush() {}
 void PumpAtKeyPoll() {
     if (state.pollsUntilKey > 0 && --state.pollsUntilKey == 0) headless::TypeKey();
@@ -134,6 +144,9 @@ void PumpAtKeyPoll() {
 // The virtual clock moves only with the frame's pause.
 void Delay(uint32_t milliseconds) {
     state.elapsedMs += milliseconds;
+    if (state.delaysUntilLetGo > 0 && --state.delaysUntilLetGo == 0) {
+        input::KeyUp(state.keyToLetGo);
+    }
 }
 void WaitForInput(uint32_t) {
     ++state.waits;
@@ -188,6 +201,9 @@ void QueueRotor(int16_t speed, int16_t health) {
 }
 void SetSoundMuted(bool muted) {
     PushSetMuted(output.queue, muted);
+}
+void SetSoundVolume(int32_t percent) {
+    PushSetVolume(output.queue, percent);
 }
 void PauseSound(bool) {}
 
@@ -280,6 +296,19 @@ void PressKeyAtFrame(int virtualKey, uint32_t frame) {
 }
 void RequestCloseAtFrame(uint32_t frame) {
     state.closeAtFrame = frame;
+}
+void ReleaseKeyAfterDelays(Key key, uint32_t delays) {
+    state.keyToLetGo = key;
+    state.delaysUntilLetGo = delays;
+}
+void LogPresentedPictures() {
+    state.logPictures = true;
+}
+int PresentedPictureCount() {
+    return state.pictureCount;
+}
+uint64_t PresentedPicture(int index) {
+    return index >= 0 && index < state.pictureCount ? pictures[index] : 0;
 }
 void PressKeyAtNextWaits(Key key, uint32_t idleWaitsFirst) {
     if (state.waitKeyCount < kWaitKeySlots) {

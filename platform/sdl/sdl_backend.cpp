@@ -160,7 +160,7 @@ bool HasFocus() {
 // The stick holds the pointer only while the game is flown: never while paused,
 // unfocused or on the summary, so the player can always leave the window.
 void UpdatePointerCapture() {
-    if (Settings().classicMouse || sdl.window == nullptr) return;
+    if (sdl.window == nullptr) return;
     const bool capture = input::WantsPointerCaptured(HasFocus());
     if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != capture) {
         SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
@@ -202,20 +202,31 @@ void HandleButton(const SDL_MouseButtonEvent& button, bool down) {
 
 // ---- Keys -------------------------------------------------------------------
 
-// The key of an SDL key event. Letters follow the keyboard layout, as the
-// game's virtual-key codes do; every other key is the one at its place.
+// The key of an SDL key event: the one at its place on the keyboard, whatever
+// the layout prints on it, as in the browser and the settings.
 Key KeyOf(const SDL_Keysym& key) {
-    if (key.sym >= SDLK_a && key.sym <= SDLK_z) {
-        return static_cast<Key>(static_cast<int>(Key::A) + (key.sym - SDLK_a));
-    }
     return KeyFromNumber(key.scancode);
 }
 
+bool Fullscreen() {
+    return (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void ToggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(sdl.window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(sdl.window, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    core::NoteFullscreen(Fullscreen());
     PlacePicture();
     Redraw();
+}
+
+// A window the player resized is remembered at that size; fullscreen is not a size.
+void NoteWindowSize() {
+    if (Fullscreen()) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl.window, &width, &height);
+    if (width != Settings().windowWidth || height != Settings().windowHeight) {
+        core::NoteWindowSize(width, height);
+    }
 }
 
 // ---- Events -----------------------------------------------------------------
@@ -226,6 +237,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
             input::CloseRequested();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            NoteWindowSize();
             PlacePicture();
             Redraw();
             break;
@@ -396,6 +408,10 @@ void EndScreenRunning(bool) {}
 
 // The keys are read right after the frame's mouse poll, which pumped the events.
 void PumpAtMousePoll() {
+    PumpEvents();
+}
+
+void PumpWhileSilent() {
     PumpEvents();
 }
 

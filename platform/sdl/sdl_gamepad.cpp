@@ -10,7 +10,6 @@ namespace {
 using input::kMostPads;
 using input::PadButton;
 
-constexpr double kDeadZone = 0.12;          // of full travel: a resting stick's drift
 constexpr int16_t kTriggerPressed = 16000;  // of 32767: a trigger pulled halfway fires
 
 struct Pad {
@@ -103,7 +102,7 @@ void Detach(SDL_JoystickID id) {
 void MoveStick(Pad& pad, bool vertical, int16_t raw) {
     double& axis = vertical ? pad.stickY : pad.stickX;
     const double before = axis;
-    axis = StickDeflection(raw);
+    axis = StickDeflection(raw, Settings().padDeadZone);
     if (axis == before) return;
     input::PadStick(SlotOf(pad), pad.stickX, pad.stickY);
 }
@@ -167,12 +166,13 @@ bool HandleJoystickEvent(const SDL_Event& event) {
 
 }  // namespace
 
-double StickDeflection(int16_t raw) {
+double StickDeflection(int16_t raw, double deadZone) {
+    const double zone = deadZone < 0.0 ? 0.0 : deadZone > 0.9 ? 0.9 : deadZone;
     const double travel = raw < 0 ? raw / 32768.0 : raw / 32767.0;
-    if (travel > -kDeadZone && travel < kDeadZone) return 0.0;
+    if (travel > -zone && travel < zone) return 0.0;
     // The travel beyond the dead zone spans the whole reach.
-    const double beyond = (travel < 0 ? travel + kDeadZone : travel - kDeadZone);
-    return beyond / (1.0 - kDeadZone);
+    const double beyond = (travel < 0 ? travel + zone : travel - zone);
+    return beyond / (1.0 - zone);
 }
 
 void OpenGamepads(bool enabled) {

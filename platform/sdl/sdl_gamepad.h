@@ -18,6 +18,7 @@ void CloseGamepads();
 // was a pad's.
 bool HandleGamepadEvent(const SDL_Event& event);
 
-// The stick's travel from the centre, -1 to 1, from a raw axis value, with a small
-// dead zone around the centre so that a resting stick reads exactly 0.
-double StickDeflection(int16_t raw);
+// The stick's travel from the centre, -1 to 1, from a raw axis value, with a dead
+// zone around the centre (a share of the travel, 0 to 0.9) so that a resting
+// stick reads exactly 0.
+double StickDeflection(int16_t raw, double deadZone);

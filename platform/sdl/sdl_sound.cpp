@@ -118,6 +118,10 @@ void SetSoundMuted(bool muted) {
     if (sound.available) PushSetMuted(output.queue, muted);
 }
 
+void SetSoundVolume(int32_t percent) {
+    if (sound.available) PushSetVolume(output.queue, percent);
+}
+
 // SDL keeps a paused device's thread writing silence, about 1% of a core, so a
 // game standing still closes its device instead. The mixer is left as it was,
 // and the reopened device, at the mixer's rate, plays on from there.

@@ -11,7 +11,8 @@ target_compile_options(platform_web PRIVATE -Wconversion -Wshadow)
 
 add_executable(rotorfire web/main.cpp)
 set_target_properties(rotorfire PROPERTIES SUFFIX .js)
-target_link_libraries(rotorfire PRIVATE rotorfire_play rotorfire_game platform_web)
+target_link_libraries(rotorfire PRIVATE rotorfire_play rotorfire_timeline rotorfire_demo
+                                        rotorfire_game platform_web)
 # The game sleeps in one place, the backend's YieldToBrowser, and Asyncify
 # instruments exactly the functions that can call it, directly or through others:
 # the whole-program analysis cannot miss one. That is main (the optimiser inlines
@@ -27,11 +28,15 @@ target_link_options(rotorfire PRIVATE
   --js-library=${WEB_SOURCE_DIR}/web_library.js
   -sENVIRONMENT=web
   -sFILESYSTEM=0
+  -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_rotorfire_audio_start,_rotorfire_audio_render,_rotorfire_fly_again)
 set_property(TARGET rotorfire APPEND PROPERTY LINK_DEPENDS ${WEB_SOURCE_DIR}/web_library.js)
 
-# The page and the audio worklet go beside the program.
-set(WEB_PAGE_FILES index.html:index.html audio_worklet.js:rotorfire-audio.js)
+# The page, the audio worklet, the web app manifest and its icons go beside the
+# program; then the service worker that keeps them all for playing offline.
+set(ICON_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging/icons)
+set(WEB_PAGE_FILES index.html:index.html audio_worklet.js:rotorfire-audio.js
+                   manifest.webmanifest:manifest.webmanifest)
 set(WEB_PAGE_OUTPUTS)
 foreach(pair ${WEB_PAGE_FILES})
   string(REPLACE ":" ";" names ${pair})
@@ -43,18 +48,31 @@ foreach(pair ${WEB_PAGE_FILES})
                      DEPENDS ${WEB_SOURCE_DIR}/${source})
   list(APPEND WEB_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${target})
 endforeach()
-add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUTPUTS})
+foreach(size 192 512)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-${size}.png
+                     COMMAND ${CMAKE_COMMAND} -E copy ${ICON_DIR}/rotorfire-${size}.png
+                             ${CMAKE_BINARY_DIR}/icon-${size}.png
+                     DEPENDS ${ICON_DIR}/rotorfire-${size}.png)
+  list(APPEND WEB_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/icon-${size}.png)
+endforeach()
+set(WEB_OFFLINE_FILES index.html,rotorfire.js,rotorfire.wasm,rotorfire-audio.js,manifest.webmanifest,icon-192.png,icon-512.png)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+                   COMMAND ${CMAKE_COMMAND} -DFOLDER=${CMAKE_BINARY_DIR}
+                           -DFILES=${WEB_OFFLINE_FILES}
+                           -DTEMPLATE=${WEB_SOURCE_DIR}/service_worker.js.in
+                           -P ${WEB_SOURCE_DIR}/make_service_worker.cmake
+                   VERBATIM
+                   DEPENDS ${WEB_PAGE_OUTPUTS} rotorfire ${WEB_SOURCE_DIR}/service_worker.js.in
+                           ${WEB_SOURCE_DIR}/make_service_worker.cmake)
+add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUTPUTS} ${CMAKE_BINARY_DIR}/sw.js)
 
 # The frame-hash tool under Node (built on request): the same runs and demos as the
 # native tool, for comparing the two builds number for number (tools/wasm-frame-hashes.sh).
-file(GLOB WEB_DEMO_SOURCES CONFIGURE_DEPENDS demo/*.cpp)
-add_library(rotorfire_demo STATIC EXCLUDE_FROM_ALL ${WEB_DEMO_SOURCES})
-target_include_directories(rotorfire_demo PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-add_library(platform_headless STATIC EXCLUDE_FROM_ALL ${PLATFORM_CORE_SOURCES}
-                                                      platform/headless/headless_backend.cpp)
+add_library(platform_headless STATIC EXCLUDE_FROM_ALL ${PLATFORM_HEADLESS_SOURCES})
 target_include_directories(platform_headless PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_headless PUBLIC rotorfire_sound)
 add_executable(frame_hashes EXCLUDE_FROM_ALL tools/frame_hashes.cpp)
-target_link_libraries(frame_hashes PRIVATE rotorfire_demo rotorfire_game platform_headless)
+target_link_libraries(frame_hashes PRIVATE rotorfire_timeline rotorfire_demo rotorfire_game
+                                           platform_headless)
 target_link_options(frame_hashes PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
                     -sALLOW_MEMORY_GROWTH=1)

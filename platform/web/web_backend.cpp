@@ -305,6 +305,7 @@ void EndScreenRunning(bool running) {
 
 // The page's events arrive only while the game sleeps.
 void PumpAtMousePoll() {}
+void PumpWhileSilent() {}
 
 void PumpAtFlush() {}
 
@@ -359,6 +360,29 @@ void PauseChanged(bool paused) {
         rotorfire_lock_pointer();
     }
     Redraw();
+}
+
+// The quick slot lives in the page's storage; the page offers it as a file to
+// download, and takes a state file (the window's too) into it.
+bool ReadQuickSlot(std::vector<uint8_t>& bytes, std::string& error) {
+    const int size = rotorfire_slot_size();
+    if (size < 0) {
+        error = "the quick slot is empty";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    rotorfire_slot_read(bytes.data(), size);
+    return true;
+}
+
+bool WriteQuickSlot(const std::vector<uint8_t>& bytes, std::string& error) {
+    if (rotorfire_slot_write(bytes.data(), static_cast<int>(bytes.size())) != 0) return true;
+    error = "the page's storage refused the state";
+    return false;
+}
+
+std::string QuickSlotName() {
+    return "the quick slot";
 }
 
 // F11 and F12 are the browser's own.

@@ -126,7 +126,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  rotorfire_page_open__deps: ['$RotorfirePage'],
+  rotorfire_page_open__deps: ['$RotorfirePage', '$RotorfireSlot'],
   rotorfire_page_open: function() {
     var page = RotorfirePage;
     Module['rotorfire'] = page;
@@ -139,7 +139,17 @@ mergeInto(LibraryManager.library, {
       event.preventDefault();
     });
     window.addEventListener('keydown', page.startAudio, true);
+    // Keys the browser takes for itself (help, reload, back, scrolling) are the
+    // game's while it has the focus: not while a button of the page has it.
+    var browsersOwn = ['F1', 'F5', 'Backspace', 'Space', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+                       'ArrowRight'];
+    window.addEventListener('keydown', function(event) {
+      var focused = document.activeElement;
+      var gameHasFocus = !focused || focused === document.body || focused === page.canvas;
+      if (gameHasFocus && browsersOwn.indexOf(event.code) >= 0) event.preventDefault();
+    }, true);
     window.addEventListener('mousedown', page.startAudio, true);
+    RotorfireSlot.offerFiles();
   },
 
   rotorfire_present__deps: ['$RotorfirePage'],
@@ -194,6 +204,86 @@ mergeInto(LibraryManager.library, {
     }
     button.hidden = shown === 0;
     if (shown !== 0) button.focus();
+  },
+
+  // The quick slot: a state file, base64 in the page's local storage.
+  $RotorfireSlot: {
+    key: 'rotorfire.quickState',
+    bytes: function() {
+      var text = null;
+      try {
+        text = localStorage.getItem(RotorfireSlot.key);
+      } catch (e) {}
+      if (text === null) return null;
+      var binary = atob(text);
+      var bytes = new Uint8Array(binary.length);
+      for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+      return bytes;
+    },
+    // The page's two controls: the saved flight as a file, and a state file (the
+    // window's too) into the slot, for F9.
+    offerFiles: function() {
+      var save = document.getElementById('state-save');
+      var load = document.getElementById('state-load');
+      var said = document.getElementById('state-said');
+      var say = function(text) {
+        if (said) said.textContent = text;
+      };
+      if (save) {
+        save.addEventListener('click', function() {
+          var bytes = RotorfireSlot.bytes();
+          save.blur();
+          if (bytes === null) return say('Nothing saved yet: F5 saves the flight.');
+          var link = document.createElement('a');
+          link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+          link.download = 'rotorfire.state';
+          link.click();
+          URL.revokeObjectURL(link.href);
+        });
+      }
+      if (load) {
+        load.addEventListener('change', function() {
+          var file = load.files && load.files[0];
+          load.blur();
+          if (!file) return;
+          file.arrayBuffer().then(function(buffer) {
+            var stored = RotorfireSlot.store(new Uint8Array(buffer));
+            say(stored ? file.name + ' is in the quick slot: F9 flies on from it.'
+                       : 'The page could not keep ' + file.name + '.');
+          });
+          load.value = '';
+        });
+      }
+    },
+    store: function(bytes) {
+      var binary = '';
+      for (var i = 0; i < bytes.length; i += 0x8000) {
+        binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      try {
+        localStorage.setItem(RotorfireSlot.key, btoa(binary));
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+  },
+
+  rotorfire_slot_size__deps: ['$RotorfireSlot'],
+  rotorfire_slot_size: function() {
+    var bytes = RotorfireSlot.bytes();
+    return bytes === null ? -1 : bytes.length;
+  },
+
+  rotorfire_slot_read__deps: ['$RotorfireSlot'],
+  rotorfire_slot_read: function(pointer, size) {
+    var bytes = RotorfireSlot.bytes();
+    if (bytes !== null) HEAPU8.set(bytes.subarray(0, size), pointer);
+  },
+
+  rotorfire_slot_write__deps: ['$RotorfireSlot'],
+  rotorfire_slot_write: function(pointer, size) {
+    return RotorfireSlot.store(HEAPU8.subarray(pointer, pointer + size)) ? 1 : 0;
   },
 
   rotorfire_audio_pause__deps: ['$RotorfirePage'],

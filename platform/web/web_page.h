@@ -20,4 +20,9 @@ double rotorfire_page_seed();  // ?seed=N, or -1
 void rotorfire_note_time(int kind, double milliseconds);
 void rotorfire_summary_shown(int shown);  // shows or hides the "Fly again" button
 void rotorfire_audio_pause(int paused);   // suspends or resumes Web Audio
+// The quick slot of F5 and F9 in the page's storage: its size in bytes (-1 when
+// empty), its bytes, and a new content (0 when the storage refuses it).
+int rotorfire_slot_size();
+void rotorfire_slot_read(uint8_t* bytes, int size);
+int rotorfire_slot_write(const uint8_t* bytes, int size);
 }

@@ -41,6 +41,11 @@ void SetSoundMuted(bool muted) {
     if (sound.started) PushSetMuted(output.queue, muted);
 }
 
+void SetSoundVolume(int32_t percent) {
+    sound.volume = percent;
+    if (sound.started) PushSetVolume(output.queue, percent);
+}
+
 void PauseSound(bool paused) {
     rotorfire_audio_pause(paused ? 1 : 0);
 }

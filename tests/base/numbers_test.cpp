@@ -37,6 +37,41 @@ TEST(Numbers, TruncationTowardZeroForEveryInput) {
         EXPECT_EQ(TruncToInt64(c.value), c.whole) << static_cast<double>(c.value);
 }
 
+// Doubles take a shorter way to the same whole numbers.
+TEST(Numbers, DoublesTruncateAsTheirExtendedValues) {
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.999,
+                            -0.999,
+                            2.5,
+                            -2.5,
+                            32767.9,
+                            32768.0,
+                            -32768.5,
+                            65541.5,
+                            4294967303.0,
+                            4503599627370495.5,
+                            -4503599627370497.0,
+                            9223372036854774784.0,  // the largest double below 2^63
+                            -9223372036854774784.0,
+                            9223372036854775808.0,
+                            -9223372036854775808.0,
+                            1e300,
+                            -1e300,
+                            std::numeric_limits<double>::denorm_min(),
+                            -std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::quiet_NaN()};
+    for (double value : cases) {
+        const Extended extended = value;
+        EXPECT_EQ(TruncToInt64(value), TruncToInt64(extended)) << value;
+        EXPECT_EQ(Trunc16(value), Trunc16(extended)) << value;
+        EXPECT_EQ(Trunc32(value), Trunc32(extended)) << value;
+    }
+}
+
 TEST(Numbers, NarrowConversionsKeepTheLowBits) {
     EXPECT_EQ(Trunc16(32767.9L), 32767);
     EXPECT_EQ(Trunc16(32768.0L), -32768);

@@ -91,7 +91,7 @@ inline std::vector<DemoFrame> TypicalFlight(uint32_t count) {
 
 inline Demo FinishedDemo(std::vector<DemoFrame> frames, uint32_t spinPasses) {
     Demo demo{};
-    demo.header = {kDemoFormatVersion, 1, 0, 0xC0FFEE, true, 0, 0, spinPasses};
+    demo.header = {kDemoFormatVersion, 1, 0, 0xC0FFEE, true, 0, 0, spinPasses, kAssistRewound};
     demo.header.frameCount = static_cast<uint32_t>(frames.size());
     demo.frames = std::move(frames);
     demo.checkpoints = CheckpointsFor(demo.header.frameCount);

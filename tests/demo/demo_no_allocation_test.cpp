@@ -30,7 +30,7 @@ TEST_F(DemoNoAllocation, RecordingTwoThousandFramesAllocatesNothing) {
     EXPECT_TRUE(appended) << writer.error.message;
     EXPECT_EQ(during, 0u);
     EXPECT_GT(demo_test::FileSize(PathOf("flight.demo.part")), 4000u) << "the flushes ran";
-    ASSERT_TRUE(FinishDemoWriter(writer, demo_test::CheckpointAt(2000), kNoSpinPasses));
+    ASSERT_TRUE(FinishDemoWriter(writer, demo_test::CheckpointAt(2000), kNoSpinPasses, 0));
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ Bytes Header(uint8_t state, uint32_t frames = 0, uint32_t checkpoints = 0,
     return bytes.U8(state).U32(frames).U32(checkpoints).U32(spinPasses);
 }
 
+// A version 2 header: version 1's and the assists.
+Bytes Header2(uint8_t state, uint8_t assists, uint32_t frames = 0, uint32_t checkpoints = 0) {
+    return Header(state, frames, checkpoints, kNoSpinPasses, 2).U8(assists);
+}
+
 TEST(DemoReader, DocumentedLayoutReadsBackAndEncodesByteForByte) {
     Bytes file = Header(kFinished, 23, 2, 1000);
     file.U8(0x00);                           // frame 1: as before frame 1, all zero
@@ -73,7 +78,7 @@ TEST(DemoReader, DocumentedLayoutReadsBackAndEncodesByteForByte) {
     Demo demo;
     DemoError error;
     ASSERT_TRUE(ReadDemo(file.data.data(), file.data.size(), demo, error)) << error.message;
-    const DemoHeader header = {1, 1, 0, 7, true, 23, 2, 1000};
+    const DemoHeader header = {1, 1, 0, 7, true, 23, 2, 1000, kAssistsUnknown};
     EXPECT_EQ(demo.header, header);
     EXPECT_FALSE(demo.cutShort);
     ASSERT_EQ(demo.frames.size(), 23u);
@@ -88,6 +93,27 @@ TEST(DemoReader, DocumentedLayoutReadsBackAndEncodesByteForByte) {
     std::vector<uint8_t> encoded;
     ASSERT_TRUE(EncodeDemo(demo, encoded, error)) << error.message;
     EXPECT_EQ(encoded, file.data);
+}
+
+// Version 2 adds the assists to the header; frames and checkpoints are version 1's.
+TEST(DemoReader, VersionTwoCarriesTheAssistsOnceFinished) {
+    const uint8_t assists = kAssistGodMode | kAssistLoadedState;
+    Bytes file = Header2(kFinished, assists, 25, 2).Flight(25).Checkpoint(25);
+    Demo demo;
+    DemoError error;
+    ASSERT_TRUE(ReadDemo(file.data.data(), file.data.size(), demo, error)) << error.message;
+    EXPECT_EQ(demo.header.formatVersion, 2u);
+    EXPECT_EQ(demo.header.assists, assists);
+    EXPECT_EQ(demo.frames.size(), 25u);
+    std::vector<uint8_t> encoded;
+    ASSERT_TRUE(EncodeDemo(demo, encoded, error)) << error.message;
+    EXPECT_EQ(encoded, file.data);
+
+    // Unfinished, whatever the byte says, the assists are not known yet.
+    Bytes unfinished = Header2(kRecording, kAssistsUnknown).Flight(25);
+    ASSERT_TRUE(ReadDemo(unfinished.data.data(), unfinished.data.size(), demo, error));
+    EXPECT_EQ(demo.header.assists, kAssistsUnknown);
+    EXPECT_TRUE(demo.cutShort);
 }
 
 struct BadFile {
@@ -115,7 +141,11 @@ std::vector<BadFile> BadFiles() {
          DemoErrorKind::kBadHeader,
          "7 of 27 bytes"},
         {"newer format version", Header(kFinished, 0, 1, 0, 3).Checkpoint(0).data,
-         DemoErrorKind::kNewerVersion, "version 3 is newer than this game reads (1)"},
+         DemoErrorKind::kNewerVersion, "version 3 is newer than this game reads (2)"},
+        {"version 2 header cut before its assists", Header(kRecording, 0, 0, 0, 2).data,
+         DemoErrorKind::kBadHeader, "27 of 28 bytes"},
+        {"unknown assists", Header2(kFinished, 0x30, 0, 1).Checkpoint(0).data,
+         DemoErrorKind::kBadHeader, "unknown assists 0x30"},
         {"format version 0", Header(kFinished, 0, 1, 0, 0).Checkpoint(0).data,
          DemoErrorKind::kBadHeader, "version 0"},
         {"unknown recording state", Header(2).data, DemoErrorKind::kBadHeader, "state 2"},

@@ -35,7 +35,8 @@ void Record(const std::string& path, const Demo& demo, bool force) {
     ASSERT_TRUE(OpenDemoWriter(writer, path, demo.header, force, 0)) << writer.error.message;
     AppendFrames(writer, demo.frames, 0);
     const auto frames = static_cast<uint32_t>(demo.frames.size());
-    ASSERT_TRUE(FinishDemoWriter(writer, CheckpointAt(frames), demo.header.spinPasses))
+    ASSERT_TRUE(
+        FinishDemoWriter(writer, CheckpointAt(frames), demo.header.spinPasses, demo.header.assists))
         << writer.error.message;
 }
 
@@ -67,6 +68,57 @@ TEST_F(DemoWriterTest, RoundTripThroughAFile) {
         ASSERT_TRUE(ReadDemoFile(path, read, error)) << error.message;
         ExpectSameDemo(read, written);
     }
+}
+
+// The corpus's first demos stay in version 1, byte for byte: the writer writes the
+// version it is asked for, and version 1 has no assists.
+TEST_F(DemoWriterTest, WritesVersionOneWhenAskedWithoutAssists) {
+    Demo written = FinishedDemo(demo_test::VariedFrames(47), 5);
+    written.header.formatVersion = 1;
+    Record(PathOf("one.demo"), written, false);
+    Demo read;
+    DemoError error;
+    ASSERT_TRUE(ReadDemoFile(PathOf("one.demo"), read, error)) << error.message;
+    EXPECT_EQ(read.header.formatVersion, 1u);
+    EXPECT_EQ(read.header.assists, kAssistsUnknown);
+    EXPECT_EQ(read.frames, written.frames);
+    written.header.formatVersion = 2;
+    Record(PathOf("two.demo"), written, false);
+    EXPECT_EQ(FileSize(PathOf("two.demo")), FileSize(PathOf("one.demo")) + 1);
+}
+
+// A flight that went back in time: the recording cut back to a checkpoint and
+// going on another way is the very file a straight recording of that flight makes.
+TEST_F(DemoWriterTest, CutBackToACheckpointIsTheStraightFlightByteForByte) {
+    const std::vector<DemoFrame> first = demo_test::VariedFrames(90);
+    std::vector<DemoFrame> flown(first.begin(), first.begin() + 40);
+    const std::vector<DemoFrame> other = demo_test::TypicalFlight(35);
+    flown.insert(flown.end(), other.begin(), other.end());
+
+    DemoWriter writer{};
+    Demo header = FinishedDemo({}, kNoSpinPasses);
+    ASSERT_TRUE(OpenDemoWriter(writer, PathOf("cut.demo"), header.header, false, 0));
+    DemoCutPoint at40 = {};
+    for (uint32_t frame = 1; frame <= first.size(); ++frame) {
+        ASSERT_TRUE(AppendDemoFrame(writer, first[frame - 1], frame * kFrameMs));
+        if (frame % kDemoCheckpointInterval != 0) continue;
+        ASSERT_TRUE(AppendDemoCheckpoint(writer, CheckpointAt(frame), frame * kFrameMs));
+        if (frame == 40) at40 = DemoWriterCutPoint(writer);
+    }
+    ASSERT_TRUE(CutDemoWriterBack(writer, at40)) << writer.error.message;
+    for (uint32_t frame = 41; frame <= flown.size(); ++frame) {
+        ASSERT_TRUE(AppendDemoFrame(writer, flown[frame - 1], 0));
+        if (frame % kDemoCheckpointInterval == 0) {
+            ASSERT_TRUE(AppendDemoCheckpoint(writer, CheckpointAt(frame), 0));
+        }
+    }
+    const auto frames = static_cast<uint32_t>(flown.size());
+    ASSERT_TRUE(FinishDemoWriter(writer, CheckpointAt(frames), kNoSpinPasses, kAssistRewound));
+
+    Demo straight = FinishedDemo(flown, kNoSpinPasses);
+    Record(PathOf("straight.demo"), straight, false);
+    EXPECT_EQ(FileBytes(PathOf("cut.demo")), FileBytes(PathOf("straight.demo")));
+    EXPECT_FALSE(CutDemoWriterBack(writer, at40)) << "a finished recording is closed";
 }
 
 TEST_F(DemoWriterTest, TypicalFlightOfTwoThousandFramesStaysSmall) {
@@ -119,7 +171,7 @@ TEST_F(DemoWriterTest, CutShortFileKeepsEveryWholeFrameBeforeTheCut) {
     const std::vector<DemoFrame> frames = demo_test::VariedFrames(45);
     DemoWriter writer{};
     ASSERT_TRUE(
-        OpenDemoWriter(writer, PathOf("killed.demo"), {1, 1, 0, 99, false, 0, 0, 0}, false, 0));
+        OpenDemoWriter(writer, PathOf("killed.demo"), {1, 1, 0, 99, false, 0, 0, 0, 0}, false, 0));
 
     // A second between appends: each record reaches the file on its own.
     std::vector<uint64_t> sizeAfterFrame = {FileSize(part)};
@@ -199,7 +251,8 @@ TEST_F(DemoWriterTest, KeepsAKilledRecordingsPartFileUnlessForced) {
     EXPECT_EQ(FileBytes(path + ".part"), leftover);
 
     ASSERT_TRUE(OpenDemoWriter(writer, path, {}, true, 0)) << writer.error.message;
-    ASSERT_TRUE(FinishDemoWriter(writer, CheckpointAt(0), kNoSpinPasses)) << writer.error.message;
+    ASSERT_TRUE(FinishDemoWriter(writer, CheckpointAt(0), kNoSpinPasses, 0))
+        << writer.error.message;
     Demo read;
     DemoError error;
     ASSERT_TRUE(ReadDemoFile(path, read, error)) << error.message;
@@ -244,7 +297,7 @@ TEST_F(DemoWriterTest, RefusesRecordsTheReaderWouldReject) {
         {"final checkpoint unlike the one appended",
          [](DemoWriter& w) {
              AppendDemoCheckpoint(w, CheckpointAt(20), 0);
-             return FinishDemoWriter(w, CheckpointAt(21), kNoSpinPasses);
+             return FinishDemoWriter(w, CheckpointAt(21), kNoSpinPasses, 0);
          },
          DemoErrorKind::kBadCheckpoints},
     };

@@ -7,6 +7,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "demo/checkpoints.h"
 #include "frame/frame.h"
+#include "frontend/flight.h"
 #include "game/game.h"
 #include "loop/game_loop.h"
 #include "platform/headless/headless.h"
@@ -94,7 +96,8 @@ protected:
         fs::remove(path);
         ResetHeadless();
         headless::SetSeed(31337);
-        PilotedRecording<decltype(&Script)> recording{{&writer, path, false}, &Script};
+        PilotedFlight<decltype(&Script)> recording{
+            {.timeline = ProgramTimeline({}), .writer = &writer, .recordPath = path}, &Script};
         const GameRun run = RunGameLoop(game, recording);
         frames = run.frames;
         finished = recording.finished;
@@ -211,6 +214,10 @@ std::vector<std::vector<uint8_t>> DecodeGif(const std::string& path, int& width,
     return pictures;
 }
 
+bool Blank(const std::vector<uint8_t>& picture) {
+    return std::all_of(picture.begin(), picture.end(), [](uint8_t pixel) { return pixel == 0; });
+}
+
 struct PictureLog {
     std::vector<std::vector<uint8_t>> distinct;  // each picture unlike the one before
 };
@@ -241,6 +248,9 @@ TEST_F(RecordedFlight, GifHoldsEveryPictureOfTheFlightAndTheEndScreen) {
     log.distinct.clear();
     ResetHeadless();
     RunDemo(demo, false, LogPicture, &log);
+    // The first frame leaves a blank page on display; the GIF starts after it.
+    ASSERT_TRUE(Blank(log.distinct.front()));
+    log.distinct.erase(log.distinct.begin());
     ASSERT_EQ(pictures.size(), log.distinct.size());
     EXPECT_GT(pictures.size(), 100u) << "the flight and about 30 pictures of the melt";
     EXPECT_EQ(pictures.front(), log.distinct.front()) << "the first picture";
@@ -286,6 +296,79 @@ TEST(DemoFiles, ABadFileGivesOneLineAndStatusTwo) {
         }
         fs::remove(path);
     }
+}
+
+// The corpus's first demo as a GIF: it starts at the first picture shown, keeps
+// an existing file without --force, and a demo that goes out of step leaves
+// neither the GIF nor its .part behind.
+TEST(DemoFiles, AGifStartsAtAPictureReplacesOnlyWithForceAndFailsWithoutTrace) {
+    const CorpusEntry first = ReadCorpusList().front();
+    const std::string demoPath = std::string(ROTORFIRE_DEMO_CORPUS) + "/" + first.name + ".demo";
+    const std::string gifPath = (fs::temp_directory_path() / "rotorfire_corpus.gif").string();
+    fs::remove(gifPath);
+    Options options;
+    options.playPath = demoPath;
+    options.gifPath = gifPath;
+    ResetHeadless();
+    ASSERT_EQ(ExportDemoGif(options), 0);
+    int width = 0, height = 0;
+    const auto pictures = DecodeGif(gifPath, width, height);
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_FALSE(Blank(pictures.front())) << "frame 0 is a picture, not the blank page";
+    EXPECT_FALSE(fs::exists(gifPath + ".part"));
+
+    const auto size = fs::file_size(gifPath);
+    ResetHeadless();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ExportDemoGif(options), 2);
+    const std::string refused = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(refused, "rotorfire: " + gifPath + ": already exists (--force replaces it)\n");
+    EXPECT_EQ(fs::file_size(gifPath), size) << "the file is kept";
+
+    // The same demo with a key it never pressed: out of step at its first checkpoint.
+    static Demo demo;
+    DemoError error = {};
+    ASSERT_TRUE(ReadDemoFile(demoPath, demo, error)) << error.message;
+    demo.frames[3].keys ^= 1u << 5;
+    const std::string driftPath = (fs::temp_directory_path() / "rotorfire_drift.demo").string();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(EncodeDemo(demo, bytes, error)) << error.message;
+    std::ofstream(driftPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    fs::remove(gifPath);
+    options.playPath = driftPath;
+    ResetHeadless();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ExportDemoGif(options), 3);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("out of step"), std::string::npos);
+    EXPECT_FALSE(fs::exists(gifPath));
+    EXPECT_FALSE(fs::exists(gifPath + ".part"));
+
+    options.playPath = demoPath;
+    options.force = true;
+    std::ofstream(gifPath) << "old";
+    ResetHeadless();
+    EXPECT_EQ(ExportDemoGif(options), 0);
+    EXPECT_GT(fs::file_size(gifPath), 1000u) << "--force replaces it";
+    fs::remove(gifPath);
+    fs::remove(driftPath);
+}
+
+TEST(DemoFiles, AFinishedRecordingSaysWhereAndHowLong) {
+    const std::string path = (fs::temp_directory_path() / "rotorfire_said.demo").string();
+    fs::remove(path);
+    Options options;
+    options.recordPath = path;
+    options.seedGiven = true;
+    options.seed = 5;
+    ResetHeadless();
+    headless::PressKeyAtFrame(kVkEscape, 25);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RecordDemo(options), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "rotorfire: demo saved: " + path + " (25 frames)\n");
+    fs::remove(path);
 }
 
 TEST(DemoFiles, RecordingNeverReplacesAFileWithoutForce) {

@@ -29,7 +29,7 @@ TEST(Options, NoOptionsPlayAsAlways) {
     EXPECT_FALSE(options.classicKeys);
     EXPECT_FALSE(options.classicMouse);
     EXPECT_FALSE(options.once);
-    EXPECT_EQ(options.volume, 100);
+    EXPECT_EQ(options.volume, -1) << "not given: the settings say";
     EXPECT_TRUE(options.recordPath.empty() && options.playPath.empty());
 }
 
@@ -65,6 +65,24 @@ TEST(Options, EachOptionSetsItsField) {
     ASSERT_EQ(Parse({"--record", "b.demo", "--force"}, o, message), ParseOutcome::Run) << message;
     EXPECT_EQ(o.recordPath, "b.demo");
     EXPECT_TRUE(o.force);
+
+    // The time controls: a state to go on from, the quick slot, how far back, and the
+    // demo player's first frame, its picture, and a flight taken over and recorded.
+    ASSERT_EQ(Parse({"--load", "s.state", "--save", "t.state", "--rewind", "0", "--record", "c"}, o,
+                    message),
+              ParseOutcome::Run)
+        << message;
+    EXPECT_EQ(o.loadPath, "s.state");
+    EXPECT_EQ(o.savePath, "t.state");
+    EXPECT_EQ(o.rewindSeconds, 0);
+    ASSERT_EQ(Parse({"--play", "a.demo", "--at", "4194304", "--shot", "a.png"}, o, message),
+              ParseOutcome::Run)
+        << message;
+    EXPECT_EQ(o.atFrame, 4194304u);
+    EXPECT_EQ(o.shotPath, "a.png");
+    EXPECT_EQ(o.rewindSeconds, -1) << "not given: the settings say";
+    ASSERT_EQ(Parse({"--play", "a.demo", "--record", "b.demo"}, o, message), ParseOutcome::Run)
+        << message;
 }
 
 TEST(Options, HelpListsEveryOptionAndTheControls) {
@@ -135,8 +153,17 @@ TEST(Options, EveryBadOptionGivesOneLineNamingIt) {
         {.words = {"--gif", "a.gif"}, .mustName = "--gif"},
         {.words = {"--play", "a", "--gif-scale", "2"}, .mustName = "--gif-scale"},
         {.words = {"--force"}, .mustName = "--force"},
-        {.words = {"--record", "a", "--play", "b"}, .mustName = "--record"},
+        {.words = {"--record", "a", "--timedemo", "b"}, .mustName = "--record"},
         {.words = {"--play", "a", "--seed", "3"}, .mustName = "--seed"},
+        {.words = {"--load", "s", "--play", "b"}, .mustName = "--load"},
+        {.words = {"--load", "s", "--seed", "3"}, .mustName = "--seed"},
+        {.words = {"--at", "5"}, .mustName = "--at"},
+        {.words = {"--play", "a", "--at", "0"}, .mustName = "--at"},
+        {.words = {"--play", "a", "--shot", "x.png"}, .mustName = "--shot"},
+        {.words = {"--play", "a", "--at", "5", "--gif", "a.gif"}, .mustName = "--at"},
+        {.words = {"--play", "a", "--record", "b", "--gif", "a.gif"}, .mustName = "--record"},
+        {.words = {"--rewind", "601"}, .mustName = "--rewind"},
+        {.words = {"--rewind", "-1"}, .mustName = "'-1'"},
     };
     for (const BadCase& c : cases) {
         std::string joined;

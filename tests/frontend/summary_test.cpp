@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "demo/demo_format.h"
 #include "platform/platform.h"
 
 namespace {
@@ -80,6 +81,33 @@ TEST(Summary, OverlayDimsThePictureAndWritesItsLinesInTheBox) {
     EXPECT_GT(yellow, 50);  // the ending
     EXPECT_GT(white, 200);  // score, enemies, time, seed
     EXPECT_GT(green, 150);  // the three keys
+}
+
+// What helped the flight is said under its ending, in red: god mode alone in
+// words, the others by name; a flight flown alone has no such line.
+TEST(Summary, TheAssistsAreMarkedUnderTheEnding) {
+    char line[64];
+    DescribeAssists(kAssistGodMode | kAssistRewound, line, sizeof(line));
+    EXPECT_STREQ(line, "GOD MODE+DERULAT");
+    DescribeAssists(kAssistLoadedState | kAssistTakenOver, line, sizeof(line));
+    EXPECT_STREQ(line, "SALVARE+PRELUAT");
+    DescribeAssists(kAssistsKnown, line, sizeof(line));
+    EXPECT_LE(std::strlen(line) * 8, 272u) << "it fits the box: " << line;
+    for (uint8_t assists :
+         {uint8_t{0}, uint8_t{kAssistGodMode}, uint8_t{kAssistRewound}, uint8_t{kAssistsKnown}}) {
+        SCOPED_TRACE(int{assists});
+        static Overlay overlay;
+        FlightRecord record = {
+            .seed = 1, .frames = 20, .ending = GameEnding::Left, .score = 0, .enemiesDestroyed = 0};
+        record.assists = assists;
+        BuildSummaryOverlay(overlay, record, true);
+        int red = 0;
+        for (int y = 54; y <= 62; ++y) {
+            for (int x = 24; x <= 295; ++x)
+                red += overlay.pixels[y * kScreenWidth + x] == LightRed;
+        }
+        EXPECT_EQ(red > 40, assists != 0);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "frontend/flight.h"
 #include "loop/game_loop.h"
 #include "sound/audio_output.h"
 #include "tests/support/allocation_counter.h"
@@ -62,6 +63,33 @@ TEST(NoAllocation, TheGameLoopAllocatesNothingAfterItsFirstFrame) {
     const GameRun run = RunGameLoop(game, counted);
     EXPECT_EQ(run.frames, 1000u);
     EXPECT_EQ(counted.during, 0u);
+}
+
+// A flight that keeps its timeline (each frame's inputs, the checkpoints and a
+// keyframe every 20 frames), as every flight does for rewinding and saving: after
+// the first frame, nothing allocates either.
+uint64_t flightBefore = 0, flightDuring = 0;
+
+void FlyCounted(const GameState&, uint32_t frame) {
+    if (frame == 0) return;
+    if (frame == 2) flightBefore = AllocationsSoFar();
+    if (frame >= 2) flightDuring = AllocationsSoFar() - flightBefore;
+    scripted_flight::SetInputs(static_cast<int>(frame));
+    headless::SetKey(kVkReturn, frame == 2);
+    headless::SetKey(kVkEscape, frame >= 1000);
+}
+
+TEST(NoAllocation, AFlightKeepingItsTimelineAllocatesNothingAfterItsFirstFrame) {
+    static GameState game;
+    scripted_flight::PrepareBackend();
+    Timeline* timeline = ProgramTimeline({});  // its memory is taken once, up front
+    ASSERT_NE(timeline, nullptr);
+    PilotedFlight<decltype(&FlyCounted)> flight{{.timeline = timeline}, &FlyCounted};
+    const GameRun run = RunGameLoop(game, flight);
+    EXPECT_EQ(run.frames, 1000u);
+    EXPECT_EQ(flightDuring, 0u);
+    EXPECT_EQ(timeline->keyframes.count, 1000u / kKeyframeInterval + 1);
+    EXPECT_EQ(timeline->frames, 1000u);
 }
 
 // The audio device's callback runs on a thread of its own while the game pushes its

@@ -13,7 +13,7 @@ import sys
 def frames_keys(data):
     keys = 0
     mouse_sizes = [(0x20, 2), (0x01, 2), (0x02, 2), (0x04, 1)]
-    at = 27
+    at = 27 if struct.unpack_from("<H", data, 4)[0] == 1 else 28  # version 2 adds the assists
     every = []
     while at < len(data):
         tag = data[at]

@@ -77,10 +77,11 @@ TEST_F(GamepadTest, TheLeftStickIsTheStickWithASmallDeadZone) {
     Start();
     PlugIn(true);
     const DeflectionCase cases[] = {
-        {.x = 32767, .y = 0, .aimX = 420, .aimY = 120},     // full right: the edge
+        {.x = 32767, .y = 0, .aimX = 320, .aimY = 120},     // full right: as far as left
         {.x = -32768, .y = -32768, .aimX = 0, .aimY = 20},  // full left and up
         {.x = 0, .y = 32767, .aimX = 160, .aimY = 220},     // full down: a climb
-        {.x = 16384, .y = 0, .aimX = 272, .aimY = 120},     // half way beyond the dead zone
+        {.x = 16384, .y = 0, .aimX = 229, .aimY = 120},     // half way beyond the dead zone
+        {.x = -16384, .y = 0, .aimX = 91, .aimY = 120},     // and the same way left
         {.x = 3000, .y = -3000, .aimX = 160, .aimY = 120},  // inside the dead zone: neutral
     };
     for (const DeflectionCase& c : cases) {

@@ -6,9 +6,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/font8x8.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/colour_print.h"
@@ -321,6 +323,83 @@ TEST_F(GraphicsTest, TextIsClippedAtTheScreenEdges) {
     OutTextXY(INT32_MIN, INT32_MAX, "HH");
     OutTextXY(INT32_MAX, 100, "HH");
     EXPECT_EQ(Painted(0), 0);
+}
+
+TEST_F(GraphicsTest, RunWritesWhatPutPixelWouldColumnByColumn) {
+    std::mt19937 random(5);
+    std::vector<uint8_t> expected(320 * 200, 0);
+    auto position = [&random]() -> int32_t {
+        switch (random() % 4) {
+            case 0:
+                return static_cast<int32_t>(random());  // anything at all
+            case 1:
+                return random() % 2 == 0 ? INT32_MIN : INT32_MAX;
+            default:
+                return static_cast<int32_t>(random() % 400) - 40;
+        }
+    };
+    for (int run = 0; run < 5000; ++run) {
+        const int32_t x1 = position(), x2 = position();
+        const int32_t y = static_cast<int32_t>(random() % 260) - 30;
+        const auto colour = static_cast<uint8_t>(random());
+        SetColor(Cyan);
+        PutRun(x1, x2, y, colour);
+        ASSERT_EQ(GetColor(), Cyan) << "a run keeps the current colour";
+        const int64_t left = std::max<int64_t>(std::min(x1, x2), 0);
+        const int64_t right = std::min<int64_t>(std::max(x1, x2), 319);
+        for (int64_t x = left; x <= right && y >= 0 && y < 200; ++x)
+            expected[static_cast<size_t>(y * 320 + x)] = colour;
+        for (int i = 0; i < 320 * 200; ++i) {
+            ASSERT_EQ(+headless::Page(0)[i], +expected[static_cast<size_t>(i)])
+                << "run " << x1 << ".." << x2 << " on row " << y << ": pixel " << i;
+        }
+    }
+}
+
+// Text drawn pixel by pixel through the glyphs, as the platform defines it.
+void PlainText(std::vector<uint8_t>& page, int64_t x, int64_t y, int horizontal, int vertical,
+               const std::string& text, uint8_t colour) {
+    const int64_t width = 8 * static_cast<int64_t>(text.size());
+    const int64_t left = horizontal == 1 ? x - width / 2 : horizontal == 2 ? x - width : x;
+    const int64_t top = vertical == 1 ? y - 4 : vertical == 0 ? y - 8 : y;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        if (code >= 128) continue;
+        for (int row = 0; row < 8; ++row) {
+            for (int bit = 0; bit < 8; ++bit) {
+                const int64_t px = left + 8 * static_cast<int64_t>(i) + bit, py = top + row;
+                if ((kFontGlyphs[code][row] & (0x80 >> bit)) && px >= 0 && px < 320 && py >= 0 &&
+                    py < 200) {
+                    page[static_cast<size_t>(py * 320 + px)] = colour;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GraphicsTest, TextDrawsTheSetPixelsOfItsGlyphsWhereverItLies) {
+    std::mt19937 random(3);
+    std::vector<uint8_t> expected(320 * 200, 0);
+    for (int justify = 0; justify < 9; ++justify) {
+        const int horizontal = justify % 3, vertical = justify / 3;
+        SetTextJustify(static_cast<int16_t>(horizontal), static_cast<int16_t>(vertical));
+        for (int32_t y = -14; y < 214; y += 5) {
+            for (int32_t x = -40; x < 360; x += 23) {
+                std::string text(random() % 6, ' ');
+                for (char& c : text)
+                    c = static_cast<char>(random() % 160);  // codes from 128 are skipped
+                const auto colour = static_cast<uint8_t>(random());
+                SetColor(colour);
+                OutTextXY(x, y, text);
+                PlainText(expected, x, y, horizontal, vertical, text, colour);
+            }
+            for (int i = 0; i < 320 * 200; ++i) {
+                ASSERT_EQ(+headless::Page(0)[i], +expected[static_cast<size_t>(i)])
+                    << "justification " << horizontal << "," << vertical << ", row " << y
+                    << ": pixel " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

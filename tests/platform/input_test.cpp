@@ -155,10 +155,13 @@ struct BufferCase {
 
 TEST(InputKeys, TheFrontEndsKeysStayOutOfTheKeyboardBuffer) {
     const BufferCase cases[] = {
-        {Key::A, true},      {Key::Digit5, true},    {Key::Space, true},      {Key::Escape, true},
-        {Key::Enter, true},  {Key::ArrowLeft, true}, {Key::Numpad3, true},    {Key::P, false},
-        {Key::Pause, false}, {Key::R, false},        {Key::M, false},         {Key::F11, false},
-        {Key::F12, false},   {Key::Tab, false},      {Key::ShiftLeft, false},
+        {Key::A, true},       {Key::Digit5, true},     {Key::Space, true},
+        {Key::Escape, true},  {Key::Enter, true},      {Key::ArrowLeft, true},
+        {Key::Numpad3, true}, {Key::P, false},         {Key::Pause, false},
+        {Key::R, false},      {Key::M, false},         {Key::F11, false},
+        {Key::F12, false},    {Key::Tab, false},       {Key::ShiftLeft, false},
+        {Key::F1, false},     {Key::O, false},         {Key::F5, false},
+        {Key::F9, false},     {Key::Backspace, false},
     };
     for (const BufferCase& c : cases) {
         SCOPED_TRACE(KeyName(c.key));
@@ -220,7 +223,7 @@ TEST(InputStick, WithTheClassicMouseThePointerIsTheStickUntilAPadMoves) {
     EXPECT_EQ(y, 300);
     input::PadStick(0, 1.0, -1.0);
     input::MouseState(x, y, buttons);
-    EXPECT_EQ(x, 420) << "the device moved last has the stick";
+    EXPECT_EQ(x, 320) << "the device moved last has the stick";
     EXPECT_EQ(y, 20);
     input::PointerAt(100, 100);
     input::MouseState(x, y, buttons);
@@ -239,13 +242,77 @@ TEST(VirtualStick, StartsAtTheNeutralAimAndStaysInItsReach) {
     EXPECT_EQ(stick.x, 5) << "no motion is lost beyond the edge";
     EXPECT_EQ(stick.y, 25);
     MoveStick(stick, INT32_MAX, INT32_MAX);
-    EXPECT_EQ(stick.x, 420);
+    EXPECT_EQ(stick.x, 320) << "as far right of the neutral aim as left";
     EXPECT_EQ(stick.y, 220);
     MoveStick(stick, -30, -30);
-    EXPECT_EQ(stick.x, 390);
+    EXPECT_EQ(stick.x, 290);
     CentreStick(stick);
     EXPECT_EQ(stick.x, 160);
     EXPECT_EQ(stick.y, 120);
+}
+
+// The captured mouse's motion, scaled by the sensitivity and flipped by the
+// inverted pitch, in steps that may be fractions of a unit.
+struct FeelCase {
+    const char* name;
+    double sensitivity;
+    bool invert;
+    int32_t dx, dy;
+    int moves;
+    int32_t stickX, stickY;
+};
+
+TEST(InputStick, SensitivityScalesTheMotionAndInversionTurnsItsPitch) {
+    const FeelCase cases[] = {
+        {"as it comes", 1.0, false, 3, 5, 2, 166, 130},
+        {"a quarter: four small moves make one unit", 0.25, false, 1, -1, 4, 161, 119},
+        {"a quarter of a lone small move waits", 0.25, false, 1, 1, 3, 160, 120},
+        {"four times", 4.0, false, 5, 5, 1, 180, 140},
+        {"inverted: down is up", 1.0, true, 0, 10, 1, 160, 110},
+        {"inverted and doubled", 2.0, true, -10, -10, 1, 140, 140},
+        {"beyond the reach: the edge", 4.0, false, 100, 100, 1, 320, 220},
+    };
+    for (const FeelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionSettings settings;
+        settings.mouseSensitivity = c.sensitivity;
+        settings.invertPitch = c.invert;
+        StartFlight(settings);
+        for (int i = 0; i < c.moves; ++i)
+            input::StickMotion(c.dx, c.dy);
+        int32_t x = 0, y = 0, buttons = 0;
+        input::MouseState(x, y, buttons);
+        EXPECT_EQ(x, c.stickX);
+        EXPECT_EQ(y, c.stickY);
+    }
+    SessionSettings settings;
+    settings.mouseSensitivity = 2.0;
+    settings.invertPitch = true;
+    StartFlight(settings);
+    input::PadStick(0, 0.5, 0.25);
+    int32_t x = 0, y = 0, buttons = 0;
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x, 320) << "the pad's stick, twice as far: the edge";
+    EXPECT_EQ(y, 70) << "and pulled back: up";
+}
+
+// The stick reaches as far right of the neutral aim as left, whatever moves it.
+TEST(InputStick, TheReachIsTheSameOnBothSides) {
+    StartFlight();
+    int32_t x = 0, y = 0, buttons = 0;
+    input::StickMotion(-10000, 0);
+    input::MouseState(x, y, buttons);
+    const int32_t left = kStickCentreX - x;
+    input::StickMotion(20000, 0);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(left, 160);
+    EXPECT_EQ(x - kStickCentreX, left);
+    input::PadStick(0, -1.0, 0);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(kStickCentreX - x, left);
+    input::PadStick(0, 1.0, 0);
+    input::MouseState(x, y, buttons);
+    EXPECT_EQ(x - kStickCentreX, left);
 }
 
 struct DeflectionCase {
@@ -258,9 +325,10 @@ TEST(VirtualStick, FullDeflectionReachesTheEdgeOnEachSide) {
     const DeflectionCase cases[] = {
         {.x = 0, .y = 0, .stickX = 160, .stickY = 120},
         {.x = -1, .y = -1, .stickX = 0, .stickY = 20},
-        {.x = 1, .y = 1, .stickX = 420, .stickY = 220},
-        {.x = 0.5, .y = -0.5, .stickX = 290, .stickY = 70},
-        {.x = 7, .y = -7, .stickX = 420, .stickY = 20},
+        {.x = 1, .y = 1, .stickX = 320, .stickY = 220},
+        {.x = 0.5, .y = -0.5, .stickX = 240, .stickY = 70},
+        {.x = -0.5, .y = 0.5, .stickX = 80, .stickY = 170},
+        {.x = 7, .y = -7, .stickX = 320, .stickY = 20},
         {.x = kNaN, .y = kNaN, .stickX = 160, .stickY = 120},
     };
     for (const DeflectionCase& c : cases) {
@@ -381,6 +449,56 @@ TEST(InputKeys, WhatABackendKeepsFromItsHost) {
     EXPECT_FALSE(input::UsesKey(Key::Space));
 }
 
+// The time controls and the demo player's keys come to the front end as requests,
+// in the order pressed; the player's keys steer the player only while a demo is
+// shown, and are the game's in flight.
+TEST(InputRequests, TimeAndPlayerKeysAreRequestsOnTheirScreensOnly) {
+    StartFlight();
+    for (Key key : {Key::F5, Key::ArrowRight, Key::F9, Key::Backspace})
+        input::KeyDown(key, false);
+    EXPECT_EQ(input::TakeRequest(), input::Action::QuickSave);
+    EXPECT_EQ(input::TakeRequest(), input::Action::QuickLoad);
+    EXPECT_EQ(input::TakeRequest(), input::Action::Rewind);
+    EXPECT_EQ(input::TakeRequest(), input::Action::Count);
+    EXPECT_TRUE(input::ActionHeld(input::Action::Rewind));
+    EXPECT_TRUE(input::GameKeyDown(kVkRight)) << "Right steers in flight";
+    input::KeyUp(Key::Backspace);
+    EXPECT_FALSE(input::ActionHeld(input::Action::Rewind));
+    input::PadButtonChanged(0, input::PadButton::DpadLeft, true);
+    EXPECT_EQ(input::TakeRequest(), input::Action::Rewind);
+    EXPECT_TRUE(input::ActionHeld(input::Action::Rewind)) << "the pad's button rewinds too";
+
+    input::SetScreen(input::Screen::Replay);
+    for (Key key : {Key::Space, Key::Period, Key::Digit7, Key::T, Key::F5})
+        input::KeyDown(key, false);
+    EXPECT_EQ(input::TakeRequest(), input::Action::PlayerPause);
+    EXPECT_EQ(input::TakeRequest(), input::Action::StepAhead);
+    EXPECT_EQ(input::TakeRequest(), input::Action::JumpTo70);
+    EXPECT_EQ(input::TakeRequest(), input::Action::TakeOver);
+    EXPECT_EQ(input::TakeRequest(), input::Action::Count) << "F5 saves in flight only";
+    EXPECT_FALSE(input::Paused()) << "the player's pause is its own";
+    EXPECT_TRUE(input::UsesKey(Key::ArrowLeft));
+}
+
+// Taking over a demo: the keys held were the player's controls; each counts as up
+// until let go, and no press from before reaches the game.
+TEST(InputRequests, KeysHeldAtATakeOverCountAsUpUntilLetGo) {
+    StartFlight();
+    input::SetScreen(input::Screen::Replay);
+    input::KeyDown(Key::A, false);
+    input::KeyDown(Key::H, false);
+    input::KeyUp(Key::H);
+    input::SetScreen(input::Screen::Flight);
+    input::IgnoreHeldKeys();
+    EXPECT_FALSE(input::GameKeyDown(kVkA));
+    EXPECT_FALSE(input::GameKeyDown(kVkH)) << "the press of H before the take-over";
+    input::KeyDown(Key::A, true);
+    EXPECT_FALSE(input::GameKeyDown(kVkA)) << "held on, repeating";
+    input::KeyUp(Key::A);
+    input::KeyDown(Key::A, false);
+    EXPECT_TRUE(input::GameKeyDown(kVkA)) << "pressed anew";
+}
+
 TEST(InputBindings, AKeyDoesWhatItIsBoundTo) {
     StartFlight(ClassicKeys());
     input::Bindings moved = input::DefaultBindings();
@@ -400,6 +518,137 @@ TEST(InputBindings, AKeyDoesWhatItIsBoundTo) {
     input::KeyDown(Key::Pause, false);
     EXPECT_FALSE(input::Paused()) << "the key it replaced no longer";
     input::SetBindings(input::DefaultBindings());
+}
+
+TEST(InputBindings, APadsButtonsDoWhatTheyAreBoundTo) {
+    StartFlight(ClassicKeys());
+    input::Bindings moved = input::DefaultBindings();
+    moved.pad[static_cast<int>(input::PadButton::Y)] = {kVkC, input::Action::Count};
+    moved.pad[static_cast<int>(input::PadButton::X)] = {0, input::Action::Pause};
+    input::SetBindings(moved);
+    input::PadButtonChanged(0, input::PadButton::Y, true);
+    EXPECT_TRUE(input::GameKeyDown(kVkC));
+    EXPECT_FALSE(input::GameKeyDown(kVkH)) << "Y no longer shows the map";
+    input::PadButtonChanged(0, input::PadButton::X, true);
+    EXPECT_TRUE(input::Paused());
+    input::SetBindings(input::DefaultBindings());
+}
+
+// The front end's own screens, answered here by a responder that notes what it is
+// told and leaves on Escape.
+struct ScreenLog {
+    std::vector<ScreenEvent::Kind> kinds;
+    std::vector<Key> keys;
+};
+ScreenLog screenLog;
+
+bool NoteScreenEvent(const ScreenEvent& event) {
+    screenLog.kinds.push_back(event.kind);
+    if (event.kind != ScreenEvent::Kind::Key) return true;
+    screenLog.keys.push_back(event.key);
+    if (event.key == Key::Escape) CloseFrontScreen();
+    // M, F1 and O are left to do what they do anywhere.
+    return event.key != Key::M && event.key != Key::F1 && event.key != Key::O;
+}
+
+class InputScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartFlight();
+        screenLog = {};
+        input::SetScreenResponder(NoteScreenEvent);
+    }
+    void TearDown() override { input::SetScreenResponder(nullptr); }
+
+    static void Press(Key key) {
+        input::KeyDown(key, false);
+        input::KeyUp(key);
+    }
+};
+
+TEST_F(InputScreens, HelpInFlightPausesTakesTheKeysAndGoesBackToFlying) {
+    input::KeyDown(Key::A, false);  // the throttle, held through the help
+    Press(Key::F1);
+    EXPECT_EQ(input::CurrentScreen(), input::Screen::Help);
+    EXPECT_TRUE(input::Paused()) << "the help pauses";
+    EXPECT_FALSE(input::WantsPointerCaptured(true));
+    const int buffered = input::KeyBufferCount();
+    Press(Key::H);
+    Press(Key::Space);
+    EXPECT_FALSE(input::GameKeyDown(kVkH)) << "the help's keys never reach the game";
+    EXPECT_FALSE(input::GameKeyDown(kVkSpace));
+    EXPECT_EQ(input::KeyBufferCount(), buffered) << "nor its keyboard buffer";
+    Press(Key::M);
+    EXPECT_TRUE(Settings().mute) << "a key the screen leaves does what it does anywhere";
+    input::KeyDown(Key::Escape, false);
+    EXPECT_EQ(input::CurrentScreen(), input::Screen::Flight);
+    EXPECT_FALSE(input::Paused()) << "back to flying";
+    EXPECT_FALSE(input::GameKeyDown(kVkEscape)) << "the Escape that left the help ends nothing";
+    EXPECT_FALSE(input::TakeStopRequest());
+    EXPECT_TRUE(input::GameKeyDown(kVkA)) << "a key held through it is still held";
+    const std::vector<Key> told = {Key::H, Key::Space, Key::M, Key::Escape};
+    EXPECT_EQ(screenLog.keys, told);
+    EXPECT_EQ(screenLog.kinds.front(), ScreenEvent::Kind::Opened);
+    EXPECT_EQ(screenLog.kinds.back(), ScreenEvent::Kind::Closed);
+}
+
+struct OpenCase {
+    const char* name;
+    bool paused;
+    input::Screen screen;
+    Key key;
+    input::Screen opens;  // Flight (or the screen it was on): nothing opens
+};
+
+TEST_F(InputScreens, TheHelpOpensInFlightOnPauseAndOnTheSummaryTheSettingsOnPauseAndTheSummary) {
+    using input::Screen;
+    const OpenCase cases[] = {
+        {"help in flight", false, Screen::Flight, Key::F1, Screen::Help},
+        {"help on pause", true, Screen::Flight, Key::F1, Screen::Help},
+        {"help on the summary", false, Screen::Summary, Key::F1, Screen::Help},
+        {"no help in the end screen", false, Screen::EndScreen, Key::F1, Screen::EndScreen},
+        {"no settings in flight", false, Screen::Flight, Key::O, Screen::Flight},
+        {"settings on pause", true, Screen::Flight, Key::O, Screen::Settings},
+        {"settings on the summary", false, Screen::Summary, Key::O, Screen::Settings},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartFlight();
+        input::SetScreen(c.screen);
+        if (c.paused) input::SetPaused(true);
+        Press(c.key);
+        EXPECT_EQ(input::CurrentScreen(), c.opens);
+        if (c.opens == c.screen) continue;
+        Press(c.key);
+        EXPECT_EQ(input::CurrentScreen(), c.screen) << "its own key closes it";
+        EXPECT_EQ(input::Paused(), c.paused) << "as it was";
+    }
+}
+
+TEST_F(InputScreens, TheSummarysKeysWaitWhileTheHelpIsUp) {
+    input::SetScreen(input::Screen::Summary);
+    Press(Key::F1);
+    Press(Key::Enter);
+    EXPECT_EQ(input::TakeMenuChoice(), MenuChoice::None);
+    input::MenuChosen(MenuChoice::FlyNewWorld);
+    EXPECT_EQ(input::TakeMenuChoice(), MenuChoice::None) << "nor the page's button";
+    Press(Key::Escape);
+    EXPECT_EQ(input::CurrentScreen(), input::Screen::Summary);
+    Press(Key::Enter);
+    EXPECT_EQ(input::TakeMenuChoice(), MenuChoice::FlyNewWorld);
+}
+
+TEST_F(InputScreens, ANewGameOrAQuitClosesTheScreen) {
+    Press(Key::F1);
+    input::StartGame();
+    EXPECT_EQ(input::CurrentScreen(), input::Screen::Flight);
+    EXPECT_FALSE(input::Paused());
+    EXPECT_EQ(screenLog.kinds.back(), ScreenEvent::Kind::Closed);
+    input::SetScreen(input::Screen::Summary);
+    Press(Key::O);
+    input::SetScreen(input::Screen::Flight);
+    EXPECT_EQ(input::CurrentScreen(), input::Screen::Flight);
+    EXPECT_EQ(screenLog.kinds.back(), ScreenEvent::Kind::Closed);
 }
 
 // The same through the game's frames: one press, one toggle whatever the hold.

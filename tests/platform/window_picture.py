@@ -11,7 +11,8 @@ and black bars around it; each check reads the screen back by sampling the
 centre of every screen pixel in the window, so it works at any window size.
 
 Checks: horizon, status, compass, godmode, cockpit, nocockpit, chart, map,
-view, melt, bars, paused, summary, pagesummary, tilt, houses. Exit status: 0 all passed, 1 a check failed, 3 no check
+view, melt, bars, paused, summary, pagesummary, tilt, houses, help, settings,
+shotmessage, playerbar. Exit status: 0 all passed, 1 a check failed, 3 no check
 failed but one could not be made because something covered what it looks at.
 """
 import re
@@ -436,6 +437,24 @@ class Checks:
                  f"picture {'dimmed' if dimmed else 'not dimmed'}", always=not shown)
         return PASSED if shown else FAILED
 
+    def title(self, name, word):
+        # The front end's own screens: their title in yellow at the top of a black box.
+        state = text_state(self.p, self.font, text_cells(word, 160, 10), YELLOW)
+        self.say(f"{name}: yellow \"{word}\" at the top {state}", always=state != "drawn")
+        return PASSED if state == "drawn" else FAILED
+
+    def help(self):
+        return self.title("help", "AJUTOR")
+
+    def settings(self):
+        return self.title("settings", "SETARI")
+
+    def shotmessage(self):
+        # The message after F12, in yellow near the bottom, over a picture not dimmed.
+        state = text_state(self.p, self.font, text_cells("IMAGINE SALVATA:", 160, 180), YELLOW)
+        self.say(f"screenshot message: \"IMAGINE SALVATA:\" {state}", always=state != "drawn")
+        return PASSED if state == "drawn" else FAILED
+
     def tilt(self):
         # Where the ground begins at the two screen edges: a roll tilts the
         # horizon about the middle, so a roll left and one right mirror each other.
@@ -458,6 +477,19 @@ class Checks:
         self.say(f"houses: {len(marks)} magenta pixels: {' '.join(marks)}", always=True)
         return PASSED if marks else FAILED
 
+    def playerbar(self):
+        # The demo player's bar over the bottom rows: "F" and the frame in white,
+        # centred on column 160 of row 195.
+        for digits in range(1, 8):
+            cells = text_cells("F " + "0" * digits, 160, 195)
+            text = "".join(read_cell(self.p, self.font, x, y, WHITE, "F 0123456789")
+                           for _, x, y in cells)
+            if text.startswith("F ") and text[2:].isdigit():
+                self.say(f"bar: frame {int(text[2:])}", always=True)
+                return PASSED
+        self.say("bar: no frame number on the demo player's bar", always=True)
+        return FAILED
+
     def bars(self):
         p = self.p
         outside = [(x, y) for y in range(0, p.height, 2) for x in range(0, p.width, 2)
@@ -472,7 +504,8 @@ class Checks:
 
 
 CHECK_NAMES = ("horizon", "status", "compass", "godmode", "cockpit", "nocockpit", "chart", "map",
-               "view", "melt", "bars", "paused", "summary", "pagesummary", "tilt", "houses")
+               "view", "melt", "bars", "paused", "summary", "pagesummary", "tilt", "houses", "help",
+               "settings", "shotmessage", "playerbar")
 
 
 def main(argv):

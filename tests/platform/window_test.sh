@@ -11,13 +11,24 @@
 #  3. the classic mouse in resized windows, then closing the window;
 #  4. --seed 7 twice gives the same world, --seed 8 another;
 #  5. a flight recorded with --record plays back with --play through every
-#     checkpoint, showing the very pictures it was recorded with;
+#     checkpoint, showing the very pictures it was recorded with (above the
+#     demo player's bar);
 #  6. sound through SDL's disk audio driver: the gun is louder than the rotor
 #     alone, --mute is silent until M;
 #  7. closing the window: during --record the demo is finished as a flight left
 #     with Escape one frame after the close, and plays through; during the end
 #     screen and on the summary the game ends within 2 seconds; status 0 each time;
-#  8. no display at all: one line on standard error, status 1, no file written.
+#  8. no display at all: one line on standard error, status 1, no file written;
+#  9. the settings: a settings file moving the map to Tab (Tab shows it, H does
+#     not); the settings screen binding the map to G with real key presses, the
+#     file on disk changing; F1 showing the help and pausing; F12 following a
+#     user-dirs file and saying where it saved; a window resized in the game
+#     being the next start's size.
+# 10. time controls: Backspace held for 2 s shows pictures flown seconds before;
+#     paused, F5 saves and, after flying on, F9 shows the saved picture again;
+#     the demo player's Right and Left move 100 frames, End shows the last
+#     frame, N and B go from event to event.
+# HOME and XDG_CONFIG_HOME point at a folder of the test's own throughout.
 #
 # Usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER
 # Exit status 77 (skipped) when Xvfb or xdotool is not installed.
@@ -51,6 +62,10 @@ calm_seed=4
 mkdir -p "$artifacts"
 rm -f "$artifacts"/*.png
 work=$(mktemp -d)
+# The game's settings and pictures folders are the test's, never the player's.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+unset XDG_PICTURES_DIR
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 game_pid=""
 other_pid=""
 trap '[[ -n $other_pid ]] && kill "$other_pid" 2>/dev/null; xvfb_session_stop "$work"' EXIT
@@ -98,19 +113,22 @@ game_running() {
     [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null
 }
 
-# start_game NAME [OPTION...]: the game in its 640x400 window, with the keyboard focus.
-# The variables in game_env (NAME=VALUE) go into its environment.
+# start_game NAME [OPTION...]: the game in its window (of $start_size), with the
+# keyboard focus. The variables in game_env (NAME=VALUE) go into its environment;
+# pictures_env says where F12's pictures go.
 game_env=()
+start_size=640x400
+pictures_env=(XDG_PICTURES_DIR="$pictures")
 start_game() {
     local name=$1
     shift
     xvfb_session_aim
-    env "${game_env[@]}" XDG_PICTURES_DIR="$pictures" "$rotorfire" "$@" \
+    env "${game_env[@]}" "${pictures_env[@]}" "$rotorfire" "$@" \
         >"$artifacts/$name.stdout" 2>"$artifacts/$name.stderr" &
     game_pid=$!
     window=$(xvfb_session_window) || fail "$name: no window titled Rotorfire appeared"
     xvfb_session_geometry "$window" || fail "$name: the window vanished"
-    [[ ${window_w}x$window_h == 640x400 ]] || fail "$name: the window is ${window_w}x$window_h, not 640x400"
+    [[ ${window_w}x$window_h == "$start_size" ]] || fail "$name: the window is ${window_w}x$window_h, not $start_size"
     xdotool windowfocus --sync "$window"
 }
 
@@ -164,12 +182,21 @@ wait_for_exit() {
     game_pid=""
 }
 
+# expect_silent_exit NAME [LINE]: status 0, nothing on standard output, and on
+# standard error nothing but lines like LINE (an extended regular expression), at
+# least one, when it is given.
 expect_silent_exit() {
-    local name=$1
+    local name=$1 said=${2:-}
+    if [[ -n $said ]]; then
+        if ! grep -Eqx "$said" "$artifacts/$name.stderr" || grep -Evx "$said" "$artifacts/$name.stderr" >/dev/null; then
+            fail "$name: standard error is not lines like '$said': $(cat "$artifacts/$name.stderr")"
+        fi
+    fi
     [[ $status -eq 0 ]] ||
         fail "$name: exit status $status, expected 0; standard error: $(cat "$artifacts/$name.stderr")"
     [[ ! -s $artifacts/$name.stdout ]] || fail "$name: the game wrote to standard output"
-    [[ ! -s $artifacts/$name.stderr ]] || fail "$name: the game wrote to standard error: $(cat "$artifacts/$name.stderr")"
+    [[ -n $said || ! -s $artifacts/$name.stderr ]] ||
+        fail "$name: the game wrote to standard error: $(cat "$artifacts/$name.stderr")"
 }
 
 # A window manager coming or going moves the focus, which pauses the game.
@@ -315,6 +342,7 @@ expect f12_map 2 map
 saved=0
 for try in 1 2 3 4 5; do
     rm -f "$pictures"/*.png
+    sleep 2.2 # the message of an earlier F12 has gone
     capture || fail "F12: no screenshot"
     cp "$work/screen.xwd" "$work/before.xwd"
     hold F12 60
@@ -330,6 +358,8 @@ for try in 1 2 3 4 5; do
     fi
 done
 [[ $saved -eq 1 ]] || fail "F12: the PNG never equalled the window's picture"
+grep -qx "rotorfire: screenshot saved: $png" "$artifacts/session.stderr" ||
+    fail "F12: standard error does not say where: $(cat "$artifacts/session.stderr")"
 hold h 100
 expect after_f12 2 view status
 
@@ -340,7 +370,7 @@ expect second_game 4 view status
 end_game second
 hold Escape 100
 wait_for_exit session 10
-expect_silent_exit session
+expect_silent_exit session "rotorfire: screenshot saved: $pictures/rotorfire-[0-9-]+\.png( .*)?"
 echo "Escape on the summary ended the game with status 0"
 
 # --- 3. The classic mouse in resized windows; closing the window -------------
@@ -377,6 +407,10 @@ expect tall 6 bars status godmode horizon
 wait_for_exit classic 10
 expect_silent_exit classic
 echo "the game ended with status 0 when its window was closed"
+# It remembered the last size for the next start; the next ones start at 640x400.
+grep -qx 'width = 700' "$XDG_CONFIG_HOME/rotorfire/settings.toml" ||
+    fail "classic: the resized window was not remembered"
+rm "$XDG_CONFIG_HOME/rotorfire/settings.toml"
 
 # --- 4. A seed gives the same world every time -------------------------------
 echo "== seeds"
@@ -421,12 +455,14 @@ hold h 100
 expect record_map 2 map
 # The window's pixels, read straight from the server several times a frame; the
 # map changes little from frame to frame, so these pictures recur in the playback.
+# Above the demo player's bar only: its bottom 28 rows of 400.
 window_shots() {
     local folder=$1 seconds=$2 end
     mkdir -p "$folder"
     end=$(($(date +%s%N) + seconds * 1000000000))
     while (($(date +%s%N) < end)) && game_running; do
-        xwd -id "$window" -silent 2>/dev/null | md5sum | cut -c1-32 >>"$folder/sums" || true
+        xwd -id "$window" -silent 2>/dev/null | "$python" "$root/tests/platform/xwd_top.py" 372 \
+            >>"$folder/sums" || true
         sleep 0.01
     done
 }
@@ -436,7 +472,7 @@ xdotool mousemove_relative -- -90 -40 click 1
 sleep 1
 hold Escape 200
 wait_for_exit record 20
-expect_silent_exit record
+expect_silent_exit record "rotorfire: demo saved: $demo \([0-9]+ frames\)"
 [[ -s $demo && ! -e $demo.part ]] || fail "record: no finished demo at $demo"
 echo "recorded $(stat -c %s "$demo") bytes"
 # Shown again: every checkpoint must match, and pictures of the map seen while it
@@ -517,7 +553,7 @@ close_within() {
     done
     ended=$(date +%s%N)
     wait_for_exit "$name" 5
-    expect_silent_exit "$name"
+    expect_silent_exit "$name" "${said:-}"
     local took=$(((ended - started) / 100000000))
     echo "$name: the game ended $((took / 10)).$((took % 10)) s after the close, status 0"
     ((took <= tenths)) || fail "$name: the game took $((took / 10)).$((took % 10)) s to end after the close"
@@ -530,7 +566,7 @@ hold Return 120
 expect close_record_god_mode 3 godmode
 xdotool mousemove_relative -- 30 20
 sleep 1
-close_within close_record 50
+said="rotorfire: demo saved: $closed_demo \([0-9]+ frames\)" close_within close_record 50
 [[ -s $closed_demo && ! -e $closed_demo.part ]] || fail "close: no finished demo at $closed_demo"
 read -r _ state _ frames _ before _ last < <("$python" "$root/tests/platform/demo_keys.py" "$closed_demo")
 echo "the demo: state $state, $frames frames, Escape bit before the last frame $before, in it $last"
@@ -556,6 +592,233 @@ start_game close_summary --seed "$calm_seed"
 sleep 0.5
 end_game close_summary
 close_within close_summary 20
+
+# --- 9. Settings ------------------------------------------------------------
+echo "== settings"
+settings_file=$XDG_CONFIG_HOME/rotorfire/settings.toml
+mkdir -p "$(dirname "$settings_file")"
+
+echo "-- a settings file moves the map to Tab: Tab shows it, H does not"
+printf '[keys]\nmap = ["Tab"]\n' >"$settings_file"
+start_game tab_map --seed "$calm_seed"
+hold Return 120
+expect tab_start 3 godmode view status
+hold h 100
+sleep 0.5
+expect tab_h_nothing 1 view status
+hold Tab 100
+expect tab_map 2 map
+hold Tab 100
+expect tab_view 2 view status
+hold Escape 200
+expect tab_summary 20 summary
+hold Escape 100
+wait_for_exit tab_map 10
+expect_silent_exit tab_map
+
+echo "-- the settings screen binds the map to G with real key presses"
+rm -f "$settings_file"
+start_game rebind --seed "$calm_seed"
+hold Return 120
+expect rebind_start 3 godmode status
+hold p 100
+expect rebind_paused 2 paused
+hold o 100
+expect rebind_settings 2 settings
+# Nine options, then the game's keys: Escape, Enter, the map.
+for _ in $(seq 1 11); do hold Down 60; done
+hold Return 80
+hold g 80
+expect rebind_bound 2 settings
+hold Escape 100
+expect rebind_back 2 paused
+for _ in $(seq 1 20); do
+    [[ -f $settings_file ]] && break
+    sleep 0.1
+done
+grep -qx 'map = \[ "KeyG" \]' "$settings_file" || fail "rebind: the file does not bind the map to G: $(cat "$settings_file" 2>/dev/null)"
+echo "the file says: $(grep '^map' "$settings_file")"
+hold p 100
+expect rebind_resumed 2 view status
+hold g 100
+expect rebind_map 2 map
+hold h 100
+sleep 0.5
+expect rebind_h_nothing 1 map
+
+echo "-- F1 shows the help and pauses; Escape flies on"
+hold F1 100
+expect help 2 help
+sleep 1
+expect help_later 1 help
+cmp -s "$artifacts/help.png" "$artifacts/help_later.png" ||
+    fail "help: the picture moved within a second (see help.png, help_later.png)"
+hold Escape 100
+expect help_closed 2 map
+hold Escape 200
+expect rebind_summary 20 summary
+hold Escape 100
+wait_for_exit rebind 10
+expect_silent_exit rebind
+
+echo "-- F12 follows user-dirs.dirs and says where it saved"
+mkdir -p "$HOME/Bilder"
+# shellcheck disable=SC2016 # $HOME is the file's own, read by the game
+printf 'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Bilder"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+pictures_env=()
+start_game userdirs --seed "$calm_seed"
+hold Return 120
+expect userdirs_start 3 godmode status
+hold F12 60
+expect userdirs_message 1 shotmessage status
+shot=$(find "$HOME/Bilder" -name 'rotorfire-*.png' | head -n 1)
+[[ -n $shot ]] || fail "F12: no picture in $HOME/Bilder"
+sleep 2.5
+expect userdirs_message_gone 2 view status
+hold Escape 200
+expect userdirs_summary 20 summary
+hold Escape 100
+wait_for_exit userdirs 10
+expect_silent_exit userdirs "rotorfire: screenshot saved: $shot"
+echo "saved where it said: $shot"
+pictures_env=(XDG_PICTURES_DIR="$pictures")
+
+echo "-- a window resized in the game is the next start's size"
+start_game resized --seed "$calm_seed"
+xdotool windowsize "$window" 800 500
+for _ in $(seq 1 50); do
+    xvfb_session_geometry "$window" || fail "resized: the window vanished"
+    [[ ${window_w}x$window_h == 800x500 ]] && break
+    sleep 0.1
+done
+[[ ${window_w}x$window_h == 800x500 ]] || fail "resized: the window is ${window_w}x$window_h"
+hold Escape 200
+expect resized_summary 20 summary
+hold Escape 100
+wait_for_exit resized 10
+expect_silent_exit resized
+if ! grep -qx 'width = 800' "$settings_file" || ! grep -qx 'height = 500' "$settings_file"; then
+    fail "resized: the file does not keep 800x500: $(cat "$settings_file")"
+fi
+start_size=800x500
+start_game resized_again --seed "$calm_seed" --once
+start_size=640x400
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+rm -f "$settings_file"
+echo "the next start's window is 800x500"
+
+# --- 10. Time controls ------------------------------------------------------
+echo "== time controls"
+# window_shots_timed FOLDER SECONDS: the window's pixels, as above, each with the
+# milliseconds it was taken at.
+window_shots_timed() {
+    local folder=$1 seconds=$2 end
+    mkdir -p "$folder"
+    end=$(($(date +%s%N) + seconds * 1000000000))
+    while (($(date +%s%N) < end)) && game_running; do
+        echo "$(($(date +%s%N) / 1000000)) $(xwd -id "$window" -silent 2>/dev/null | md5sum | cut -c1-32)" \
+            >>"$folder/sums" || true
+        sleep 0.01
+    done
+}
+start_game time --seed "$calm_seed" --save "$work/quick.state"
+hold Return 120
+expect time_god_mode 3 godmode
+echo "-- Backspace held for 2 s shows the pictures of seconds before"
+# A steady turn: every frame's picture differs from the one before.
+xdotool mousemove_relative -- 40 0
+sleep 0.5
+window_shots_timed "$work/flown" 4
+rewind_started=$(($(date +%s%N) / 1000000))
+window_shots_timed "$work/rewound" 2 &
+shots_pid=$!
+hold BackSpace 2000
+wait "$shots_pid"
+# The earliest moment of the flight whose picture the rewind showed again.
+earliest=$(awk 'NR == FNR { when[$2] = when[$2] ? when[$2] : $1; next }
+                ($2 in when) && (!best || when[$2] < best) { best = when[$2] }
+                END { printf "%.0f\n", best }' "$work/flown/sums" "$work/rewound/sums")
+((earliest > 0)) || fail "rewind: no picture of the flight showed again"
+echo "the rewind showed a picture flown $((rewind_started - earliest)) ms before it started"
+((rewind_started - earliest >= 1500)) || fail "rewind: it went back less than 1.5 s in 2 s"
+
+echo "-- paused, F5 saves; F9 shows the saved picture again"
+sleep 1
+hold p 100
+expect time_saved 2 paused
+hold F5 100
+for _ in $(seq 1 20); do
+    [[ -s $work/quick.state ]] && break
+    sleep 0.1
+done
+[[ -s $work/quick.state ]] || fail "F5: no state written to $work/quick.state"
+hold p 100
+sleep 2
+hold p 100
+expect time_later 2 paused
+cmp -s "$artifacts/time_saved.png" "$artifacts/time_later.png" &&
+    fail "F5: the flight did not fly on after the save"
+hold F9 100
+sleep 0.5
+expect time_loaded 2 paused
+cmp -s "$artifacts/time_saved.png" "$artifacts/time_loaded.png" ||
+    fail "F9: the picture is not the saved one (see time_saved.png, time_loaded.png)"
+echo "F9 while paused showed the picture saved with F5"
+hold p 100
+hold Escape 200
+expect time_summary 20 summary
+hold Escape 100
+wait_for_exit time 10
+[[ $status -eq 0 ]] || fail "time: exit status $status"
+
+echo "-- the demo player"
+# bar_frame NAME: the frame the player's bar shows now.
+bar_frame() {
+    local frame=""
+    for _ in $(seq 1 10); do
+        capture || fail "$1: no screenshot"
+        frame=$(examine "$1" playerbar | sed -n 's/^bar: frame \([0-9]*\)$/\1/p') || true
+        [[ -n $frame ]] && break
+        sleep 0.1
+    done
+    [[ -n $frame ]] || fail "$1: the bar shows no frame"
+    echo "$frame"
+}
+# press_and_read KEY NAME: presses KEY (paused) and reads the frame shown after it.
+press_and_read() {
+    hold "$1" 60
+    sleep 0.4
+    bar_frame "$2"
+}
+xvfb_session_aim
+"$rotorfire" --play "$root/tests/demos/tour.demo" >"$artifacts/player.stdout" \
+    2>"$artifacts/player.stderr" &
+game_pid=$!
+window=$(xvfb_session_window) || fail "player: no window"
+xvfb_session_geometry "$window" || fail "player: the window vanished"
+xdotool windowfocus --sync "$window"
+sleep 1
+hold p 100
+sleep 0.5  # the background scan finishes while paused
+at=$(bar_frame player_paused)
+right=$(press_and_read Right player_right)
+left=$(press_and_read Left player_left)
+echo "paused at frame $at; Right: $right; Left: $left"
+((right == at + 100 && left == at)) || fail "player: Right and Left did not move 100 frames"
+last=$(press_and_read End player_end)
+((last == 2000)) || fail "player: End shows frame $last, not the last, 2000"
+first=$(press_and_read Home player_home)
+next=$(press_and_read n player_next)
+after=$(press_and_read n player_after)
+back=$(press_and_read b player_back)
+echo "End: $last; Home: $first; N: $next, N: $after; B: $back"
+((first == 1 && next > first && after > next && back == next)) ||
+    fail "player: N and B did not go from event to event"
+hold Escape 100
+wait_for_exit player 10
+expect_silent_exit player
 
 # --- 8. No display: one line on standard error, status 1 ---------------------
 echo "== no display"

@@ -1,8 +1,10 @@
 // Fuzzer for the raster routines: each input is a page to draw on and up to eight
 // calls of DrawSpan, DrawBand, DrawLine, DrawCircle and DrawPolygon with arbitrary
 // arguments. Besides the sanitizers it checks, after every call, that each pixel
-// the call changed holds the call's colour and lies where that call may draw, and,
-// after all calls, that the three other pages are still blank.
+// the call changed holds the call's colour and lies where that call may draw, that
+// the page and the current colour are exactly those the routine's plain form
+// (tests/raster/plain_raster.h) leaves, and, after all calls, that the three other
+// pages are still blank.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "raster/raster.h"
+#include "tests/raster/plain_raster.h"
 
 namespace {
 
@@ -240,12 +243,16 @@ RASTER_FUZZ_UNCOVERED void CheckChanges(const uint8_t* before, const Footprint& 
 
 // ---- The calls ----
 
+// The page as the plain forms draw it, call for call.
+plain::Screen shadow;
+
 Footprint SpanCall(Reader& in) {
     const int16_t x = Coordinate(in);
     const int16_t y1 = Coordinate(in);
     const int16_t y2 = Coordinate(in);
     const uint8_t colour = Byte(in);
     DrawSpan(x, y1, y2, colour);
+    plain::DrawSpan(shadow, x, y1, y2, colour);
     if (GetColor() != colour) Fail("DrawSpan left another current colour");
     const int64_t top = Min(y1, y2);
     const int64_t bottom = Max(y1, y2);
@@ -260,6 +267,7 @@ Footprint BandCall(Reader& in) {
     const uint8_t mode = Flag(in);
     const double x1 = Real(in), y1 = Real(in), x2 = Real(in), y2 = Real(in);
     DrawBand(colour, mode, x1, y1, x2, y2);
+    plain::DrawBand(shadow, colour, mode, x1, y1, x2, y2);
     const int64_t first = Trunc16(x1), last = Trunc16(x2);
     const int64_t row1 = Trunc16(y1), row2 = Trunc16(y2);
     if (last < first) return {colour, kNowhere, false, 0, 0, {}, {}};
@@ -281,6 +289,7 @@ Footprint LineCall(Reader& in) {
     const uint8_t fillBelow = Flag(in);
     const double x1 = Real(in), y1 = Real(in), x2 = Real(in), y2 = Real(in);
     DrawLine(colour, fillBelow, x1, y1, x2, y2);
+    plain::DrawLine(shadow, colour, fillBelow, x1, y1, x2, y2);
 
     const int16_t startX = Trunc16(x1), startY = Trunc16(y1);
     const int16_t endX = Trunc16(x2), endY = Trunc16(y2);
@@ -300,29 +309,14 @@ Footprint LineCall(Reader& in) {
     return {colour, kAnywhere, false, 0, 0, columns, {}};
 }
 
-// Whether the outline's first region would run past the step limit; the same
-// integer steps as DrawCircle's outline, without the plotting.
+// Whether the outline's first region would run past the step limit.
 RASTER_FUZZ_UNCOVERED bool OutlineIsLong(double radius) {
-    const int16_t r = Trunc16(radius);
-    const int32_t a = Trunc16(static_cast<Extended>(radius) * radius);
-    const int32_t t = 2 * a;
-    int32_t p = Low32(int64_t{a} - int64_t{a} * r + a / 4);
-    int32_t px = 0;
-    int32_t py = Low32(int64_t{t} * r);
-    for (int32_t step = 0; px < py; ++step) {
-        if (step == kOutlineStepLimit) return true;
-        if (p > 0) {
-            py = Low32(int64_t{py} - t);
-            p = Low32(int64_t{p} - py);
-        }
-        px = Low32(int64_t{px} + t);
-        p = Low32(int64_t{p} + px + a);
-    }
-    return false;
+    return plain::OutlineIsLong(radius, kOutlineStepLimit);
 }
 
 Footprint Disc(uint8_t colour, double x, double y, double radius) {
     DrawCircle(colour, 1, x, y, radius);
+    plain::DrawCircle(shadow, colour, 1, x, y, radius);
     const int64_t cx = Trunc16(x), cy = Trunc16(y), r = Trunc16(radius);
     if (r <= 0) return {colour, kNowhere, false, 0, 0, {}, {}};
     ExpectDrawn(cx, cy, colour);
@@ -335,6 +329,7 @@ Footprint Disc(uint8_t colour, double x, double y, double radius) {
 
 Footprint Outline(uint8_t colour, uint8_t filled, double x, double y, double radius) {
     DrawCircle(colour, filled, x, y, radius);
+    plain::DrawCircle(shadow, colour, filled, x, y, radius);
     // Only a whole radius whose square fits 16 bits, around a finite centre,
     // gives a true circle; any other is checked for its colour alone.
     if (!(radius >= 0 && radius <= 181 && radius == std::trunc(radius))) return Anywhere(colour);
@@ -381,6 +376,7 @@ Footprint PolygonCall(Reader& in) {
     const uint8_t filledSelector = Byte(in);
     const int16_t filled = filledSelector < 128 ? filledSelector & 1 : Int16(in);
     DrawPolygon(vertices, count, colour, filled);
+    plain::DrawPolygon(shadow, vertices, count, colour, filled);
 
     const auto lineColour = static_cast<uint8_t>(colour & 0xFF);
     if (count < 1 || count > 4) return {lineColour, kNowhere, false, 0, 0, {}, {}};
@@ -440,8 +436,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (int call = 0; call < kMaxCalls && in.at < in.size; ++call) {
         std::memcpy(before, ActiveBytes(), kPageBytes);
+        std::memcpy(shadow.page, before, kPageBytes);
+        shadow.colour = GetColor();
         const Footprint footprint = RunCall(in, longOutlineAllowed);
         CheckChanges(before, footprint);
+        if (GetColor() != shadow.colour) Fail("the current colour differs from the plain form's");
+        if (std::memcmp(ActiveBytes(), shadow.page, kPageBytes) != 0) {
+            Fail("the page differs from the plain form's");
+        }
     }
 
     if (headless::ActivePage() != page || headless::VisualPage() != 0) {

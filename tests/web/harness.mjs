@@ -12,20 +12,23 @@ const contentTypes = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files of root, and nothing above it. Every request is kept in
-// server.requests as {path, status}.
+// server.requests as {path, status}; server.replace(name, body) serves other bytes
+// for one file from then on (a new build, for the tests of updates).
 export async function startServer(folder) {
   const root = path.resolve(folder);
   const requests = [];
+  const replaced = new Map();
   const server = http.createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(root, name === '/' ? 'index.html' : name);
     let status = 200;
     try {
       if (!file.startsWith(root + path.sep)) throw new Error('outside');
-      const body = await fs.readFile(file);
+      const body = replaced.get(path.basename(file)) ?? await fs.readFile(file);
       const type = contentTypes[path.extname(file)] ?? 'application/octet-stream';
       response.writeHead(200, {'Content-Type': type, 'Cache-Control': 'no-store'});
       response.end(body);
@@ -40,18 +43,27 @@ export async function startServer(folder) {
   return {
     origin: `http://127.0.0.1:${server.address().port}`,
     requests,
+    replace: (name, body) => replaced.set(name, body),
     stop: () => new Promise((resolve) => server.close(resolve)),
   };
 }
 
+const chromiumOptions = {
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync',
+         '--autoplay-policy=user-gesture-required'],
+};
+
 // Debian's Chromium, headless, with nothing of its own reaching the network.
 export function launchChromium() {
-  return chromium.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--autoplay-policy=user-gesture-required'],
-  });
+  return chromium.launch(chromiumOptions);
+}
+
+// The same with a profile of its own in userDataDir, as an installed browser has:
+// Chromium installs web apps only there, not in a passing context.
+export function launchChromiumWithProfile(userDataDir, contextOptions) {
+  return chromium.launchPersistentContext(userDataDir, {...chromiumOptions, ...contextOptions});
 }
 
 // The page's measurements and sound (Module.rotorfire of web_library.js).

@@ -9,14 +9,17 @@
 //  4. the game's keys do not scroll the page; the sound is heard from the first
 //     key on, and M silences it and brings it back;
 //  5. P pauses (dimmed, PAUZA, no frames, no sound) and resumes; a lost focus
-//     and a hidden tab pause too;
-//  6. Escape runs the red curtain, seen moving, then the summary and the
+//     and a hidden tab pause too; F1 shows the help, standing still, and O on
+//     pause the settings, each left with Escape;
+//  6. paused, F5 keeps the flight in the page's storage without reloading the
+//     page, and F9, after flying on, shows the saved picture again;
+//  7. Escape runs the red curtain, seen moving, then the summary and the
 //     "Fly again" button; R flies the same world again, in the same page;
-//  7. there, a click captures the mouse: the stick then moves with the motion,
+//  8. there, a click captures the mouse: the stick then moves with the motion,
 //     R recentres it, a pause frees the mouse and P captures it again;
-//  8. after that game, the button flies a new world, in the same page;
-//  9. a page opened in a hidden tab waits, paused, from its first frame;
-// 10. without an audio worklet (a page that is not a secure context) the sound
+//  9. after that game, the button flies a new world, in the same page;
+// 10. a page opened in a hidden tab waits, paused, from its first frame;
+// 11. without an audio worklet (a page that is not a secure context) the sound
 //     plays through a script processor.
 // The pictures checked are kept in the artifact folder.
 //
@@ -154,7 +157,6 @@ async function flyAgainBy(page, action) {
 // more at every look, then the summary and the button.
 async function endGame(page, name) {
   await pointAt(page, 160, 120);
-  await hold(page, 'Escape', 120);
   const redPixels = () => page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const pixels = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
@@ -164,11 +166,22 @@ async function endGame(page, name) {
     }
     return red;
   });
+  // The game reads Escape once a frame: held until the curtain starts, as a loaded
+  // machine can leave more than a short press between two frames.
+  // The score is red too: the curtain is a few hundred red pixels more.
+  const redBefore = await redPixels();
+  await page.keyboard.down('Escape');
+  const pressedUntil = Date.now() + 5000;
+  while ((await redPixels()) < redBefore + 300 && Date.now() < pressedUntil) await sleep(20);
+  await page.keyboard.up('Escape');
   const looks = [];
   let meltPicture = null;
   const deadline = Date.now() + 30000;
   while (!(await page.isVisible('#fly-again'))) {
-    if (Date.now() > deadline) fail(`${name}: no "Fly again" button 30 s after Escape`);
+    if (Date.now() > deadline) {
+      await grab(page, `${name}_no_button`);
+      fail(`${name}: no "Fly again" button 30 s after Escape (see ${name}_no_button.png)`);
+    }
     looks.push(await redPixels());
     if (looks.length === 4) meltPicture = await grab(page, `${name}_melt`);
     await sleep(50);
@@ -296,6 +309,60 @@ async function checkPauses(page) {
   });
   await expect(page, 'hidden', 2, 'paused');
   await resume(page, 'resumed_after_hidden');
+
+  console.log('== F1: the help, standing still; O on pause: the settings');
+  await hold(page, 'F1', 60);
+  await expect(page, 'help', 2, 'help');
+  const helped = await frameCount(page);
+  await sleep(600);
+  if ((await frameCount(page)) !== helped) fail('frames ran under the help');
+  await hold(page, 'Escape', 60);
+  await waitFrames(page, 2);
+  await expect(page, 'after_help', 2, 'status');
+  await hold(page, 'p', 60);
+  await hold(page, 'o', 60);
+  await expect(page, 'settings', 2, 'settings');
+  await hold(page, 'Escape', 60);
+  await expect(page, 'after_settings', 2, 'paused');
+  await resume(page, 'resumed_after_settings');
+}
+
+// The canvas's pixels, as a sum to compare pictures by.
+async function canvasSum(page) {
+  return page.evaluate(() => {
+    const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+    let sum = 0;
+    for (let i = 0; i < pixels.length; ++i) sum = (sum * 31 + pixels[i]) % 2147483647;
+    return sum;
+  });
+}
+
+async function checkSaveStates(page) {
+  console.log('== F5 keeps the flight in the page, F9 flies on from it');
+  await page.evaluate(() => {
+    window.beforeF5 = true;
+    localStorage.removeItem('rotorfire.quickState');
+  });
+  await hold(page, 'p', 60);
+  await expect(page, 'state_saved', 2, 'paused');
+  const saved = await canvasSum(page);
+  await hold(page, 'F5', 60);
+  await page.waitForFunction(() => localStorage.getItem('rotorfire.quickState') !== null, null,
+                             {timeout: 5000, polling: 20});
+  if (!(await page.evaluate(() => window.beforeF5 === true))) fail('F5 reloaded the page');
+  const bytes = await page.evaluate(() => atob(localStorage.getItem('rotorfire.quickState')).length);
+  console.log(`F5 kept a state of ${bytes} bytes in the page, which stayed`);
+  await resume(page, 'state_flown_on');
+  await waitFrames(page, 20);
+  await hold(page, 'p', 60);
+  await expect(page, 'state_later', 2, 'paused');
+  if ((await canvasSum(page)) === saved) fail('the flight did not fly on after F5');
+  await hold(page, 'F9', 60);
+  await sleep(300);
+  await expect(page, 'state_loaded', 2, 'paused');
+  if ((await canvasSum(page)) !== saved) fail('F9 did not show the saved picture again');
+  console.log('F9 while paused showed the picture saved with F5');
+  await resume(page, 'state_resumed');
 }
 
 async function checkCapturedMouse(page) {
@@ -359,6 +426,7 @@ async function run() {
     await checkSmallWindow(page, bank);
     await checkKeysAndSound(page);
     await checkPauses(page);
+    await checkSaveStates(page);
     console.log('== Escape: the curtain, the summary, "Fly again"');
     await endGame(page, 'first');
 

@@ -2,6 +2,9 @@
 // mapping and the range guards.
 #include <cmath>
 
+#include "platform/page_hash.h"
+#include "tests/support/game_quotients.h"
+#include "tests/support/trigonometry_reference.h"
 #include "tests/world/world_fixture.h"
 
 namespace {
@@ -44,6 +47,29 @@ TEST_F(ProjectionTest, BearingFollowsTheQuadrant) {
                             static_cast<int16_t>(5000 + c.offsetY)));
         EXPECT_NEAR(view.bearing, c.bearing, 1e-6);
     }
+}
+
+TEST_F(ProjectionTest, EveryBearingIsTheOneTheGameHasAlwaysStored) {
+    // Every offset within viewing range, by fraction and quadrant, against a digest of
+    // the bearings stored before the game had its own arctangent. -0 counts: it is the
+    // bearing of a point due north on the player's column.
+    uint64_t digests[game_quotients::kBlocks];
+    for (uint64_t& digest : digests)
+        digest = kFnvOffsetBasis;
+    game_quotients::ForEachFraction([&](int p, int r) {
+        const double offsets[4][2] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+        for (const auto& signs : offsets) {
+            const double bearing = BearingOf(game, signs[0] * p, signs[1] * r);
+            uint64_t& digest = digests[game_quotients::BlockOf(r)];
+            digest = FnvAddBytes(digest, reinterpret_cast<const uint8_t*>(&bearing), 8);
+        }
+    });
+    for (int block = 0; block < game_quotients::kBlocks; ++block) {
+        EXPECT_EQ(digests[block], trigonometry_reference::kBearingDigests[block])
+            << "denominators " << block * game_quotients::kRowsPerBlock + 1 << " to "
+            << (block + 1) * game_quotients::kRowsPerBlock;
+    }
+    EXPECT_TRUE(std::signbit(BearingOf(game, 0, -500)));
 }
 
 struct FoldCase {
