@@ -13,6 +13,7 @@
 #include "frontend/gif_writer.h"
 #include "frontend/play.h"
 #include "frontend/player.h"
+#include "frontend/summary.h"
 #include "loop/game_loop.h"
 #include "platform/input_tape.h"
 #include "platform/platform.h"
@@ -200,6 +201,12 @@ DemoOutcome RunDemo(const Demo& demo, bool stopOnEscape, DemoPictureObserver obs
     const GameRun run = RunGameLoop(game, mode);
     if (run.quit && !run.ended) mode.outcome.stopped = true;
     mode.outcome.finalPictureHash = HashPicture(ShownPage());
+    const FlightRecord record = RecordFlight(game, demo.header.seed, run.frames);
+    mode.outcome.score = record.score;
+    mode.outcome.enemiesDestroyed = record.enemiesDestroyed;
+    mode.outcome.ending = record.ending;
+    mode.outcome.godModeUsed = run.godModeUsed;
+    mode.outcome.reached = TakeCheckpoint(run.frames, game);
     SetTapeMode(TapeMode::Off);
     return mode.outcome;
 }
@@ -246,6 +253,10 @@ int PlayDemo(const Options& options) {
     if (!LoadDemo(options.playPath, demo) || !FrameWithin(options, demo) || !MayRecord(options)) {
         return 2;
     }
+    return PlayLoadedDemo(options, demo);
+}
+
+int PlayLoadedDemo(const Options& options, const Demo& demo) {
     StartWindowSession(options);
     Timeline* timeline = ProgramTimeline(TimelineLimits{});
     if (timeline == nullptr) return 1;

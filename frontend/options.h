@@ -33,7 +33,13 @@ struct Options {
     uint32_t atFrame = 0;  // --at FRAME, with --play; 0: not given
     std::string shotPath;  // --shot FILE.png, with --play and --at
     int32_t rewindSeconds =
-        -1;  // --rewind N: how far Backspace flies back; 0: never; -1: not given
+        -1;                    // --rewind N: how far Backspace flies back; 0: never; -1: not given
+    bool listFlights = false;  // --flights: the flight log as a table
+    bool bestFirst = false;    // --best, with --flights
+    std::string importPath;    // --import FILE: a demo into the log
+    int64_t playFlightId = 0;  // --play-flight ID; 0: not given
+    int64_t exportId = 0;      // --export ID FILE; 0: not given
+    std::string exportPath;
     // Not options: the browser's entry clears offerQuit, as a page cannot close
     // itself, and asks for less memory for the flight's timeline.
     bool offerQuit = true;

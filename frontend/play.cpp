@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/flight.h"
+#include "frontend/kept_flights.h"
 #include "frontend/screens.h"
 #include "frontend/summary.h"
 #include "loop/game_loop.h"
@@ -87,6 +88,8 @@ MenuChoice ChooseOnSummary(bool offerQuit) {
 }  // namespace
 
 int PlayGames(const Options& options) {
+    // Before the window's session: a killed game's flight is replayed without one.
+    StartKeepingFlights();
     StartWindowSession(options);
     Timeline* timeline = ProgramTimeline(options.timelineLimits);
     if (timeline == nullptr) return 1;
@@ -97,21 +100,35 @@ int PlayGames(const Options& options) {
     if (!options.loadPath.empty()) UseSeed(state.demo.header.seed);
     static GameState game;
     static Overlay summary;
+    static DemoWriter writer;
     const SavedState* start = options.loadPath.empty() ? nullptr : &state;
     for (;;) {
-        FlightMode flight{.timeline = timeline, .start = start};
+        // Every flight records itself for the flight log, unless that is off.
+        const KeptFlight kept = BeginKeptFlight();
+        FlightMode flight{.timeline = timeline,
+                          .writer = kept.recording.empty() ? nullptr : &writer,
+                          .recordPath = kept.recording,
+                          .force = true,
+                          .recordingOptional = true,
+                          .start = start};
         start = nullptr;
         const GameRun run = RunGameLoop(game, flight);
         if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
         if (flight.startFailed) {
+            AbandonDemoWriter(writer);
+            DiscardKeptFlight(kept);
+            StopKeepingFlights();
             CloseGraph();
             return 2;
         }
-        if (options.once || run.quit) break;
         FlightRecord record = RecordFlight(game, SeedInUse(), run.frames);
         record.assists =
             static_cast<uint8_t>(flight.Assists() | (run.godModeUsed ? kAssistGodMode : 0));
-        BuildSummaryOverlay(summary, record, options.offerQuit);
+        if (flight.opened && !flight.finished) AbandonDemoWriter(writer);
+        HallOfFameRows hall;
+        KeepFlight(kept, record, flight.finished, hall);
+        if (options.once || run.quit) break;
+        BuildSummaryOverlay(summary, record, options.offerQuit, hall);
         ShowOverlay(&summary);
         const MenuChoice choice = ChooseOnSummary(options.offerQuit);
         ShowOverlay(nullptr);
@@ -123,6 +140,7 @@ int PlayGames(const Options& options) {
             UseClockSeed();
         }
     }
+    StopKeepingFlights();
     RememberSettings();
     CloseGraph();
     return 0;

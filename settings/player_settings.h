@@ -18,6 +18,7 @@ struct PlayerSettings {
     SessionSettings session;  // the window, the sound, the mouse, the pad, the language
     int32_t scale = 0;        // the window at whole multiples of 320x200 (1 to 12), or 0
     input::Bindings bindings = input::DefaultBindings();
+    bool keepFlights = true;  // every finished flight goes into the flight log
 };
 
 // The defaults: the game's keys as they always were, the window of 640x400.

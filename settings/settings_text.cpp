@@ -321,6 +321,17 @@ void ReadGamepad(Reader& reader, const toml::table& table, PlayerSettings& setti
     }
 }
 
+void ReadLog(Reader& reader, const toml::table& table, PlayerSettings& settings) {
+    for (const auto& [key, node] : table) {
+        const std::string setting = Path("log", key.str());
+        if (key == "keep_flights") {
+            ReadBool(reader, node, setting, settings.keepFlights);
+        } else {
+            reader.Unknown(node, setting);
+        }
+    }
+}
+
 // The version first: a newer file's unknown settings are no surprise.
 void ReadVersion(Reader& reader, const toml::table& root) {
     const toml::node* node = root.get("version");
@@ -403,7 +414,7 @@ void ReadSettingsText(std::string_view text, std::string_view fileName, PlayerSe
             continue;
         }
         const bool known = key == "window" || key == "sound" || key == "controls" ||
-                           key == "keys" || key == "gamepad";
+                           key == "keys" || key == "gamepad" || key == "log";
         if (!known) {
             reader.Unknown(node, setting);
             continue;
@@ -415,6 +426,7 @@ void ReadSettingsText(std::string_view text, std::string_view fileName, PlayerSe
         if (key == "controls") ReadControls(reader, *table, settings.session);
         if (key == "keys") ReadKeysTable(reader, *table, settings.bindings);
         if (key == "gamepad") ReadGamepad(reader, *table, settings);
+        if (key == "log") ReadLog(reader, *table, settings);
     }
 }
 
@@ -480,6 +492,8 @@ std::string WriteSettingsText(const PlayerSettings& settings, std::string_view o
         buttons.insert_or_assign(PadButtonName(static_cast<input::PadButton>(button)),
                                  std::string(row == kNoRow ? "" : BindingName(row)));
     }
+
+    TableIn(root, "log").insert_or_assign("keep_flights", settings.keepFlights);
 
     std::ostringstream text;
     text << "# Rotorfire's settings: the README's \"Settings\" says what each one does.\n"

@@ -54,6 +54,8 @@ dead_zone = 0.2
 [gamepad.buttons]
 Y = "cockpit"
 Start = ""
+[log]
+keep_flights = false
 )");
     EXPECT_TRUE(read.report.lines.empty()) << read.report.lines.front();
     const SessionSettings& s = read.settings.session;
@@ -73,6 +75,7 @@ Start = ""
     EXPECT_EQ(PadBindingRow(b.pad[static_cast<int>(input::PadButton::Y)]), Row("cockpit"));
     EXPECT_EQ(PadBindingRow(b.pad[static_cast<int>(input::PadButton::Start)]), kNoRow);
     EXPECT_EQ(BindingKeys(b, Row("cockpit"))[0], Key::C) << "what the file leaves out stays";
+    EXPECT_FALSE(read.settings.keepFlights);
 }
 
 struct BadCase {
@@ -206,6 +209,7 @@ TEST(SettingsText, WhatIsWrittenReadsBackTheSame) {
     BindKey(settings.bindings, Row("map"), 0, Key::Tab);
     BindingKeys(settings.bindings, Row("pause"))[1] = Key::None;
     settings.bindings.pad[0] = PadBindingOfRow(Row("help"));
+    settings.keepFlights = false;
     const Read read = ReadText(WriteSettingsText(settings, ""));
     EXPECT_TRUE(read.report.lines.empty()) << read.report.lines.front();
     EXPECT_EQ(read.settings.session.language, Language::English);
@@ -220,6 +224,7 @@ TEST(SettingsText, WhatIsWrittenReadsBackTheSame) {
                   BindingKeys(settings.bindings, row)[1]);
     }
     EXPECT_EQ(PadBindingRow(read.settings.bindings.pad[0]), Row("help"));
+    EXPECT_FALSE(read.settings.keepFlights);
 }
 
 // A key the file gives two things to do where they meet stays with the first;
