@@ -7,10 +7,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "demo/checkpoints.h"
 #include "frontend/flight.h"
+#include "frontend/flight_log_commands.h"
 #include "frontend/gif_writer.h"
+#include "frontend/kept_flights.h"
 #include "frontend/play.h"
 #include "frontend/player.h"
 #include "frontend/summary.h"
@@ -213,6 +216,8 @@ DemoOutcome RunDemo(const Demo& demo, bool stopOnEscape, DemoPictureObserver obs
 
 int RecordDemo(const Options& options) {
     if (!MayRecord(options)) return 2;
+    // A recorded flight is kept in the flight log too.
+    StartKeepingFlights();
     StartWindowSession(options);
     Timeline* timeline = ProgramTimeline(TimelineLimits{});
     if (timeline == nullptr) return 1;
@@ -228,12 +233,20 @@ int RecordDemo(const Options& options) {
                     .recordPath = options.recordPath,
                     .force = options.force,
                     .start = options.loadPath.empty() ? nullptr : &state};
-    RunGameLoop(game, mode);
+    const int64_t startedAt = static_cast<int64_t>(std::time(nullptr));
+    const GameRun run = RunGameLoop(game, mode);
     if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
     RememberSettings();
     CloseGraph();
-    if (!mode.finished) return 2;
+    if (!mode.finished) {
+        StopKeepingFlights();
+        return 2;
+    }
     SayDemoSaved(options.recordPath);
+    FlightRecord record = RecordFlight(game, SeedInUse(), run.frames);
+    record.assists = static_cast<uint8_t>(mode.Assists() | (run.godModeUsed ? kAssistGodMode : 0));
+    KeepRecordedFlight(options.recordPath, record, startedAt);
+    StopKeepingFlights();
     return 0;
 }
 

@@ -11,11 +11,16 @@
 #include "demo/demo_format.h"
 #include "flightlog/flight_log.h"
 #include "frontend/options.h"
+#include "frontend/summary.h"
 
 int ListLoggedFlights(const Options& options);
 int ImportFlight(const Options& options);
 int PlayLoggedFlight(const Options& options);
 int ExportFlight(const Options& options);
+
+// A demo that --record finished, kept in the log (opened by StartKeepingFlights)
+// with the numbers its game ended with; the file stays. The flight's id, or 0.
+int64_t KeepRecordedFlight(const std::string& path, const FlightRecord& record, int64_t startedAt);
 
 // $XDG_DATA_HOME/rotorfire (else ~/.local/share/rotorfire); "" without a home.
 std::string FlightDataFolder();

@@ -158,27 +158,23 @@ KeptFlight BeginKeptFlight() {
             .startedAt = static_cast<int64_t>(std::time(nullptr))};
 }
 
-int64_t KeepFlight(const KeptFlight& kept, const FlightRecord& record, bool finished,
-                   HallOfFameRows& hall) {
-    hall = {};
-    if (kept.recording.empty()) return 0;
-    if (!finished) {
-        SetAside(kept, kept.recording + ".part");
-        return 0;
-    }
+namespace {
+
+// A finished demo file into the log with the numbers the game had at its end; 0,
+// with one line said, when it cannot be.
+int64_t KeepDemoFile(const std::string& path, const FlightRecord& record, int64_t startedAt) {
     static Demo demo;
     std::vector<uint8_t> bytes;
     std::string error;
     DemoError demoError = {};
-    if (!ReadFileBytes(kept.recording, kMostDemoBytes, bytes, error) ||
+    if (!ReadFileBytes(path, kMostDemoBytes, bytes, error) ||
         !ReadDemo(bytes.data(), bytes.size(), demo, demoError) || demo.checkpoints.empty()) {
-        Say(kept.recording + ": " + (error.empty() ? demoError.message : error) +
+        Say(path + ": " + (error.empty() ? demoError.message : error) +
             "; the flight is not logged");
-        SetAside(kept, kept.recording);
         return 0;
     }
     LoggedFlight flight;
-    flight.startedAt = kept.startedAt;
+    flight.startedAt = startedAt;
     flight.seed = record.seed;
     flight.score = record.score;
     flight.enemiesDestroyed = record.enemiesDestroyed;
@@ -193,8 +189,25 @@ int64_t KeepFlight(const KeptFlight& kept, const FlightRecord& record, bool fini
     int64_t id = 0;
     bool added = false;
     if (!AddFlight(keptLog, flight, bytes, id, added, error)) {
-        Say(keptLog.path + ": " + error + "; the flight stays in " + dataFolder +
-            " for the next start");
+        Say(keptLog.path + ": " + error + "; " + path + " is not logged");
+        return 0;
+    }
+    return id;
+}
+
+}  // namespace
+
+int64_t KeepFlight(const KeptFlight& kept, const FlightRecord& record, bool finished,
+                   HallOfFameRows& hall) {
+    hall = {};
+    if (kept.recording.empty()) return 0;
+    if (!finished) {
+        SetAside(kept, kept.recording + ".part");
+        return 0;
+    }
+    const int64_t id = KeepDemoFile(kept.recording, record, kept.startedAt);
+    if (id == 0) {
+        // It stays in the data folder: the next start keeps it.
         SetAside(kept, kept.recording);
         return 0;
     }
@@ -202,6 +215,11 @@ int64_t KeepFlight(const KeptFlight& kept, const FlightRecord& record, bool fini
     fs::remove(kept.recording, ignored);
     ReadHall(id, hall);
     return id;
+}
+
+int64_t KeepRecordedFlight(const std::string& path, const FlightRecord& record, int64_t startedAt) {
+    if (!FlightLogOpen(keptLog)) return 0;
+    return KeepDemoFile(path, record, startedAt);
 }
 
 void DiscardKeptFlight(const KeptFlight& kept) {

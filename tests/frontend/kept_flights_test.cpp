@@ -164,6 +164,28 @@ TEST_F(KeptFlights, AFlightFlownToItsEndIsInTheLogAndItsDemoReplaysToTheSameEnd)
               "rotorfire: no flight " + std::to_string(flight.id + 1) + " in the log\n");
 }
 
+// A flight recorded with --record is kept too, its file left where it was asked for.
+TEST_F(KeptFlights, ARecordedFlightIsKeptAndItsFileStays) {
+    const std::string path = (data / "recorded.demo").string();
+    fs::create_directories(data);
+    Options options;
+    options.recordPath = path;
+    options.seedGiven = true;
+    options.seed = 5;
+    headless::Reset();
+    headless::PressKeyAtFrame(kVkEscape, 25);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RecordDemo(options), 0);
+    testing::internal::GetCapturedStderr();
+    const std::vector<LoggedFlight> flights = Flights();
+    ASSERT_EQ(flights.size(), 1u);
+    EXPECT_EQ(flights.front().frames, 25u);
+    EXPECT_EQ(flights.front().seed, 5u);
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(DemoOf(flights.front().id), bytes);
+}
+
 TEST_F(KeptFlights, ImportKeepsEveryCorpusDemoWithTheNumbersOfItsReplay) {
     const std::string corpus = ROTORFIRE_DEMO_CORPUS;
     const std::vector<CorpusEntry> entries = ReadCorpusList(corpus);
