@@ -47,7 +47,8 @@ protected:
     }
     void TearDown() override {
         StopKeepingFlights();
-        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+        std::error_code ignored;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(data);
     }
 
@@ -162,6 +163,26 @@ TEST_F(KeptFlights, AFlightFlownToItsEndIsInTheLogAndItsDemoReplaysToTheSameEnd)
     EXPECT_EQ(ExportFlight(options), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "rotorfire: no flight " + std::to_string(flight.id + 1) + " in the log\n");
+}
+
+// --play-flight shows the logged demo with the demo player (Escape stops it); an id
+// the log does not have is one line.
+TEST_F(KeptFlights, PlayFlightShowsTheLoggedDemo) {
+    ASSERT_EQ(Fly(11, 60), 0);
+    const int64_t id = Flights().front().id;
+    headless::Reset();
+    headless::PressKeyAtFrame(Key::Escape, 30);
+    Options options;
+    options.playFlightId = id;
+    EXPECT_EQ(PlayLoggedFlight(options), 0);
+    EXPECT_GE(headless::PresentCount(), 30u);
+    options.playFlightId = id + 1;
+    headless::Reset();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PlayLoggedFlight(options), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "rotorfire: no flight " + std::to_string(id + 1) + " in the log\n");
+    EXPECT_EQ(headless::GamesOpened(), 0) << "no window for a flight that is not there";
 }
 
 // A flight recorded with --record is kept too, its file left where it was asked for.
@@ -410,9 +431,19 @@ TEST_F(KeptFlights, ALogThatCannotBeUsedIsOneLineAndTheGamePlaysOn) {
              std::ofstream(at) << "not a folder";
          },
          "cannot create its folder", 0},
+        // Whoever may write anywhere (root) cannot see this one.
+        {"a read-only folder",
+         [](const fs::path& at) {
+             fs::create_directories(at);
+             fs::permissions(at, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         "flights are not logged", 0},
     };
     for (const LogTrouble& c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "a read-only folder" && geteuid() == 0) continue;
+        std::error_code ignored;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(data);
         c.make(folder);
         testing::internal::CaptureStderr();
