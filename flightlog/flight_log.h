@@ -56,6 +56,9 @@ bool FlightLogOpen(const FlightLog& log);
 bool AddFlight(FlightLog& log, const LoggedFlight& flight, const std::vector<uint8_t>& demo,
                int64_t& id, bool& added, std::string& error);
 
+// The flight that has this demo (the same bytes): id, or 0 when none has it.
+bool FindDemo(FlightLog& log, const std::vector<uint8_t>& demo, int64_t& id, std::string& error);
+
 enum class FlightOrder { NewestFirst, BestFirst };
 
 // The flights (without their demos), at most limit of them (0: all). BestFirst

@@ -221,6 +221,24 @@ int PauseInsideTheWriteMs() {
     return pause != nullptr ? std::atoi(pause) : 0;
 }
 
+// The flight that has the same demo: SQLITE_ROW with its id, SQLITE_DONE when
+// there is none, else the error.
+int SameDemo(sqlite3* db, const std::vector<uint8_t>& demo, int64_t hash, int64_t& id) {
+    int code = SQLITE_OK;
+    Statement same(db, "SELECT id, demo FROM flights WHERE demo_hash = ?1", code);
+    if (code != SQLITE_OK) return code;
+    sqlite3_bind_int64(same.statement, 1, hash);
+    while ((code = sqlite3_step(same.statement)) == SQLITE_ROW) {
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(same.statement, 1));
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(same.statement, 1));
+        if (size == demo.size() && (size == 0 || std::equal(demo.begin(), demo.end(), bytes))) {
+            id = sqlite3_column_int64(same.statement, 0);
+            return SQLITE_ROW;
+        }
+    }
+    return code;
+}
+
 bool Rollback(sqlite3* db, std::string& error) {
     error = LastError(db);
     Execute(db, "ROLLBACK");
@@ -288,22 +306,12 @@ bool AddFlight(FlightLog& log, const LoggedFlight& flight, const std::vector<uin
         error = LastError(db);
         return false;
     }
-    int code = SQLITE_OK;
-    {
-        Statement same(db, "SELECT id, demo FROM flights WHERE demo_hash = ?1", code);
-        if (code != SQLITE_OK) return Rollback(db, error);
-        sqlite3_bind_int64(same.statement, 1, hash);
-        while ((code = sqlite3_step(same.statement)) == SQLITE_ROW) {
-            const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(same.statement, 1));
-            const auto size = static_cast<size_t>(sqlite3_column_bytes(same.statement, 1));
-            if (size == demo.size() && (size == 0 || std::equal(demo.begin(), demo.end(), bytes))) {
-                id = sqlite3_column_int64(same.statement, 0);
-                Execute(db, "ROLLBACK");
-                return true;
-            }
-        }
-        if (code != SQLITE_DONE) return Rollback(db, error);
+    int code = SameDemo(db, demo, hash, id);
+    if (code == SQLITE_ROW) {
+        Execute(db, "ROLLBACK");
+        return true;
     }
+    if (code != SQLITE_DONE) return Rollback(db, error);
     {
         Statement insert(db,
                          "INSERT INTO flights (started_at, seed, score, enemies_destroyed, frames, "
@@ -342,6 +350,19 @@ bool AddFlight(FlightLog& log, const LoggedFlight& flight, const std::vector<uin
     if (Execute(db, "COMMIT") != SQLITE_OK) return Rollback(db, error);
     added = true;
     return true;
+}
+
+bool FindDemo(FlightLog& log, const std::vector<uint8_t>& demo, int64_t& id, std::string& error) {
+    id = 0;
+    sqlite3* db = Db(log);
+    if (db == nullptr) {
+        error = "the flight log is not open";
+        return false;
+    }
+    const int code = SameDemo(db, demo, static_cast<int64_t>(DemoHash(demo)), id);
+    if (code == SQLITE_ROW || code == SQLITE_DONE) return true;
+    error = LastError(db);
+    return false;
 }
 
 bool ListFlights(FlightLog& log, FlightOrder order, int limit, std::vector<LoggedFlight>& flights,

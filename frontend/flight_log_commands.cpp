@@ -171,6 +171,13 @@ int ImportFlight(const Options& options) {
     }
     FlightLog log;
     if (!OpenOrSay(log)) return 2;
+    // The same bytes again need no replay: they replayed when they came in.
+    int64_t id = 0;
+    if (FindDemo(log, bytes, id, error) && id != 0) {
+        CloseFlightLog(log);
+        std::printf("%s: already in the log as flight %" PRId64 "\n", path.c_str(), id);
+        return 0;
+    }
     if (!StartReplaySession(options)) {
         CloseFlightLog(log);
         return 1;
@@ -184,7 +191,6 @@ int ImportFlight(const Options& options) {
         return 3;
     }
     flight.startedAt = StartedAtOfFile(path, flight.frames);
-    int64_t id = 0;
     bool added = false;
     const bool stored = AddFlight(log, flight, bytes, id, added, error);
     CloseFlightLog(log);

@@ -87,6 +87,12 @@ TEST_F(FlightLogTest, KeepsEveryFlightWithItsDemoAndTheSameDemoOnce) {
     ASSERT_TRUE(AddFlight(log, Flight(500, 1000), DemoOf(1000), again, added, error));
     EXPECT_FALSE(added) << "the same bytes";
     EXPECT_EQ(again, first);
+    ASSERT_TRUE(FindDemo(log, DemoOf(2000), again, error)) << error;
+    EXPECT_EQ(again, second);
+    std::vector<uint8_t> other = DemoOf(2000);
+    other.back() ^= 1;
+    ASSERT_TRUE(FindDemo(log, other, again, error)) << error;
+    EXPECT_EQ(again, 0) << "a byte apart is another demo";
 
     LoggedFlight found;
     std::vector<uint8_t> demo;
