@@ -1,12 +1,13 @@
 // Rotorfire: reads the command line, then plays (or records, plays back or
-// exports a demo, goes on from a saved state, or sends a demo to a score server)
-// until the player quits.
+// exports a demo, goes on from a saved state, shows or changes the flight log, or
+// sends a demo to a score server) until the player quits.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/numbers.h"
 #include "frontend/demos.h"
+#include "frontend/flight_log_commands.h"
 #include "frontend/options.h"
 #include "frontend/play.h"
 #include "frontend/submit.h"
@@ -42,7 +43,12 @@ int main(int argc, char** argv) {
     if (!options.timedemoPath.empty()) return TimeDemo(options);
     if (!options.gifPath.empty()) return ExportDemoGif(options);
     if (!options.shotPath.empty()) return ShootDemoFrame(options);
+    // The flight log's commands.
+    if (options.listFlights) return ListLoggedFlights(options);
+    if (!options.importPath.empty()) return ImportFlight(options);
+    if (options.exportId != 0) return ExportFlight(options);
     LoadStoredSettings(options.configPath);
+    if (options.playFlightId != 0) return PlayLoggedFlight(options);
     if (!options.playPath.empty()) return PlayDemo(options);
     if (!options.recordPath.empty()) return RecordDemo(options);
     options.sender = BackgroundSender();

@@ -5,12 +5,16 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "demo/checkpoints.h"
 #include "frontend/flight.h"
+#include "frontend/flight_log_commands.h"
 #include "frontend/gif_writer.h"
+#include "frontend/kept_flights.h"
 #include "frontend/play.h"
 #include "frontend/player.h"
+#include "frontend/summary.h"
 #include "loop/game_loop.h"
 #include "platform/input_tape.h"
 #include "platform/platform.h"
@@ -186,12 +190,20 @@ DemoOutcome RunDemo(const Demo& demo, bool stopOnEscape, DemoPictureObserver obs
     const GameRun run = RunGameLoop(game, mode);
     if (run.quit && !run.ended) mode.outcome.stopped = true;
     mode.outcome.finalPictureHash = HashPicture(ShownPage());
+    const FlightRecord record = RecordFlight(game, demo.header.seed, run.frames);
+    mode.outcome.score = record.score;
+    mode.outcome.enemiesDestroyed = record.enemiesDestroyed;
+    mode.outcome.ending = record.ending;
+    mode.outcome.godModeUsed = run.godModeUsed;
+    mode.outcome.reached = TakeCheckpoint(run.frames, game);
     SetTapeMode(TapeMode::Off);
     return mode.outcome;
 }
 
 int RecordDemo(const Options& options) {
     if (!MayRecord(options)) return 2;
+    // A recorded flight is kept in the flight log too.
+    StartKeepingFlights();
     StartWindowSession(options);
     Timeline* timeline = ProgramTimeline(TimelineLimits{});
     if (timeline == nullptr) return 1;
@@ -207,12 +219,20 @@ int RecordDemo(const Options& options) {
                     .recordPath = options.recordPath,
                     .force = options.force,
                     .start = options.loadPath.empty() ? nullptr : &state};
-    RunGameLoop(game, mode);
+    const int64_t startedAt = static_cast<int64_t>(std::time(nullptr));
+    const GameRun run = RunGameLoop(game, mode);
     if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
     RememberSettings();
     CloseGraph();
-    if (!mode.finished) return 2;
+    if (!mode.finished) {
+        StopKeepingFlights();
+        return 2;
+    }
     SayDemoSaved(options.recordPath);
+    FlightRecord record = RecordFlight(game, SeedInUse(), run.frames);
+    record.assists = static_cast<uint8_t>(mode.Assists() | (run.godModeUsed ? kAssistGodMode : 0));
+    KeepRecordedFlight(options.recordPath, record, startedAt);
+    StopKeepingFlights();
     return 0;
 }
 
@@ -232,6 +252,10 @@ int PlayDemo(const Options& options) {
     if (!LoadDemo(options.playPath, demo) || !FrameWithin(options, demo) || !MayRecord(options)) {
         return 2;
     }
+    return PlayLoadedDemo(options, demo);
+}
+
+int PlayLoadedDemo(const Options& options, const Demo& demo) {
     StartWindowSession(options);
     Timeline* timeline = ProgramTimeline(TimelineLimits{});
     if (timeline == nullptr) return 1;

@@ -16,6 +16,8 @@
 
 int RecordDemo(const Options& options);
 int PlayDemo(const Options& options);
+// The demo player on a demo already loaded (--play's after it has read its file).
+int PlayLoadedDemo(const Options& options, const Demo& demo);
 int TimeDemo(const Options& options);
 int ExportDemoGif(const Options& options);
 int ShootDemoFrame(const Options& options);
@@ -29,6 +31,12 @@ struct DemoOutcome {
     uint64_t frameLoopNanoseconds;  // RunFrame alone
     uint64_t endScreenNanoseconds;
     uint64_t finalPictureHash;  // the picture on display at the end
+    // What the flight came to where the replay stopped, as the summary would say it.
+    int16_t score;
+    int32_t enemiesDestroyed;
+    GameEnding ending;
+    bool godModeUsed;
+    DemoCheckpoint reached;  // the checkpoint of the frame reached
 };
 
 // Called after every frame and, through WatchVisibleWrites, during the end screen.

@@ -275,7 +275,7 @@ uint32_t FlightMode::Started(GameState& game) {
 bool FlightMode::BeforeFrame(GameState&, uint32_t) {
     // A recording asked for but not opened, or a state that did not fly true: the
     // flight does not start.
-    return !startFailed && (writer == nullptr || recordPath.empty() || opened);
+    return !startFailed && (writer == nullptr || recordPath.empty() || opened || recordingOptional);
 }
 
 bool FlightMode::AfterFrame(GameState& game, uint32_t frame) {

@@ -28,6 +28,7 @@ struct FlightMode {
     DemoWriter* writer = nullptr;  // the flight is recorded to recordPath when set
     std::string recordPath = {};
     bool force = false;                 // the recording may replace a file
+    bool recordingOptional = false;     // the flight log's: without its file the flight flies on
     uint16_t demoFormat = 0;            // 0: the newest; 1 for the corpus's first demos
     const SavedState* start = nullptr;  // the flight goes on from this state
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "daily/daily_world.h"
 #include "demo/demo_format.h"
@@ -148,8 +149,18 @@ std::string CheckCombinations(const Options& o) {
     if (recordsATakeOver && (!o.gifPath.empty() || !o.shotPath.empty())) {
         return "--record with --play records a flight taken over, not --gif or --shot";
     }
-    if (o.force && o.recordPath.empty() && o.gifPath.empty()) {
-        return "--force only applies to --record and --gif";
+    const int logModes = (o.listFlights ? 1 : 0) + (o.importPath.empty() ? 0 : 1) +
+                         (o.playFlightId != 0 ? 1 : 0) + (o.exportId != 0 ? 1 : 0);
+    if (logModes > 1)
+        return "--flights, --import, --play-flight and --export cannot be used together";
+    if (logModes == 1 && (modes > 0 || recordsATakeOver || !o.loadPath.empty() || o.seedGiven ||
+                          o.atFrame != 0 || !o.gifPath.empty() || !o.shotPath.empty())) {
+        return "--flights, --import, --play-flight and --export cannot be used with --record, "
+               "--play, --timedemo, --load, --seed, --at, --gif or --shot";
+    }
+    if (o.bestFirst && !o.listFlights) return "--best needs --flights";
+    if (o.force && o.recordPath.empty() && o.gifPath.empty() && o.exportId == 0) {
+        return "--force only applies to --record, --gif and --export";
     }
     if (!o.gifPath.empty() && o.playPath.empty()) return "--gif needs --play FILE";
     if (o.gifScale != 1 && o.gifPath.empty()) return "--gif-scale only applies to --gif";
@@ -269,6 +280,21 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
     app.add_option("--name", o.playerName,
                    "Your name on the score board: 1 to 16 printable ASCII characters")
         ->type_name("NAME");
+    std::string playFlight;
+    std::vector<std::string> exportArguments;
+    app.add_flag("--flights", o.listFlights,
+                 "Print the flight log, newest first: every finished flight is kept");
+    app.add_flag("--best", o.bestFirst, "With --flights: the best first (unassisted, by score)");
+    app.add_option("--play-flight", playFlight,
+                   "Show the logged flight ID (from --flights) with the demo player")
+        ->type_name("ID")
+        ->check(WholeNumber(1, INT64_MAX));
+    app.add_option("--export", exportArguments, "Write the demo of the logged flight ID to FILE")
+        ->type_name("ID FILE")
+        ->expected(2);
+    app.add_option("--import", o.importPath,
+                   "Add the demo in FILE to the flight log, its score found by replaying it")
+        ->type_name("FILE");
     app.add_flag("--verbose", o.verbose, "Print the seed and what the program could not do");
     app.footer(kControls);
     try {
@@ -282,7 +308,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
         message = "unknown option or argument " + AfterColon(error.what());
         return ParseOutcome::Error;
     } catch (const CLI::ArgumentMismatch& error) {
-        message = BeforeColon(error.what()) + " needs a value";
+        const std::string option = BeforeColon(error.what());
+        message =
+            option == "--export" ? "--export needs an ID and a FILE" : option + " needs a value";
         return ParseOutcome::Error;
     } catch (const CLI::ParseError& error) {
         message = OneLine(error);
@@ -304,6 +332,20 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
     if (!gifScale.empty()) o.gifScale = ToInt32(gifScale);
     if (!at.empty()) o.atFrame = static_cast<uint32_t>(ToInt32(at));
     if (!rewind.empty()) o.rewindSeconds = ToInt32(rewind);
+    int64_t id = 0;
+    if (!playFlight.empty()) {
+        ParseWhole(playFlight, 1, INT64_MAX, id);
+        o.playFlightId = id;
+    }
+    if (!exportArguments.empty()) {
+        if (!ParseWhole(exportArguments[0], 1, INT64_MAX, id)) {
+            message = "--export: " + Quoted(exportArguments[0]) +
+                      " is not a flight's id (a whole number from 1, as --flights shows)";
+            return ParseOutcome::Error;
+        }
+        o.exportId = id;
+        o.exportPath = exportArguments[1];
+    }
     message = CheckCombinations(o);
     if (!message.empty()) return ParseOutcome::Error;
     if (o.daily) {

@@ -44,10 +44,16 @@ struct Options {
     std::string shotPath;  // --shot FILE.png, with --play and --at
     // --rewind N: how far Backspace flies back; 0: never; -1: not given
     int32_t rewindSeconds = -1;
-    bool daily = false;      // --daily: today's world, the same for everyone
-    std::string submitPath;  // --submit FILE: send a demo to the score server
-    std::string serverUrl;   // --server URL: the score server
-    std::string playerName;  // --name NAME: the name on the score board
+    bool daily = false;        // --daily: today's world, the same for everyone
+    std::string submitPath;    // --submit FILE: send a demo to the score server
+    std::string serverUrl;     // --server URL: the score server
+    std::string playerName;    // --name NAME: the name on the score board
+    bool listFlights = false;  // --flights: the flight log as a table
+    bool bestFirst = false;    // --best, with --flights
+    std::string importPath;    // --import FILE: a demo into the log
+    int64_t playFlightId = 0;  // --play-flight ID; 0: not given
+    int64_t exportId = 0;      // --export ID FILE; 0: not given
+    std::string exportPath;
     // Not options: the browser's entry clears offerQuit, as a page cannot close
     // itself, and asks for less memory for the flight's timeline.
     bool offerQuit = true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/flight.h"
+#include "frontend/kept_flights.h"
 #include "frontend/screens.h"
 #include "frontend/summary.h"
 #include "loop/game_loop.h"
@@ -102,8 +103,8 @@ ServerChoice ServerFrom(const Options& options) {
 // U: the flight's demo goes to the server on a thread of the sender's, while the
 // summary answers; the answer shows over the picture and goes to the terminal.
 // Returns a choice the player made meanwhile, else None; sent says whether it went.
-MenuChoice SendFromSummary(const Options& options, const ServerChoice& server, bool flightRecorded,
-                           bool& sent) {
+MenuChoice SendFromSummary(const Options& options, const ServerChoice& server,
+                           const std::vector<uint8_t>& flown, bool& sent) {
     if (server.url.empty()) {
         ShowMessage("NO SCORE SERVER SET", "settings: [server] url");
         return MenuChoice::None;
@@ -112,21 +113,18 @@ MenuChoice SendFromSummary(const Options& options, const ServerChoice& server, b
         ShowMessage("NO NAME FOR THE BOARD", "settings: [server] name");
         return MenuChoice::None;
     }
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!flightRecorded || !ReadFileBytes(server.demoPath, size_t{4} << 20, bytes, error)) {
+    if (flown.empty()) {
         ShowMessage("THIS FLIGHT WAS NOT RECORDED");
         return MenuChoice::None;
     }
-    options.sender.start(server.url, server.name, std::string(bytes.begin(), bytes.end()));
+    options.sender.start(server.url, server.name, std::string(flown.begin(), flown.end()));
     sent = true;
     std::fprintf(stderr, "rotorfire: sending the flight to %s\n", server.url.c_str());
     MenuChoice choice = MenuChoice::None;
     std::string first, second, whole;
-    bool answered = false;
     // The message stays up while the answer is awaited (the sender gives up in
     // seconds); a choice made meanwhile is kept for when it came.
-    while (!(answered = options.sender.done(first, second, whole))) {
+    while (!options.sender.done(first, second, whole)) {
         ShowMessage("SENDING THE FLIGHT...");
         const MenuChoice now = WaitForMenuChoice(100);
         if (now == MenuChoice::Quit) return now;
@@ -139,14 +137,13 @@ MenuChoice SendFromSummary(const Options& options, const ServerChoice& server, b
 
 // The summary's choice; a page, which cannot close itself, offers no quitting.
 MenuChoice ChooseOnSummary(const Options& options, const ServerChoice& server,
-                           bool flightRecorded) {
+                           const std::vector<uint8_t>& flown) {
     bool sent = false;
     for (;;) {
         MenuChoice choice = WaitForMenuChoice();
         if (choice == MenuChoice::Upload) {
             // One upload a flight: the server answers the same bytes the same.
-            choice =
-                sent ? MenuChoice::None : SendFromSummary(options, server, flightRecorded, sent);
+            choice = sent ? MenuChoice::None : SendFromSummary(options, server, flown, sent);
             if (choice == MenuChoice::None) continue;
         }
         if (choice != MenuChoice::Quit || options.offerQuit || QuitRequested()) return choice;
@@ -156,6 +153,8 @@ MenuChoice ChooseOnSummary(const Options& options, const ServerChoice& server,
 }  // namespace
 
 int PlayGames(const Options& options) {
+    // Before the window's session: a killed game's flight is replayed without one.
+    StartKeepingFlights();
     StartWindowSession(options);
     Timeline* timeline = ProgramTimeline(options.timelineLimits);
     if (timeline == nullptr) return 1;
@@ -166,30 +165,48 @@ int PlayGames(const Options& options) {
     if (!options.loadPath.empty()) UseSeed(state.demo.header.seed);
     static GameState game;
     static Overlay summary;
+    static DemoWriter writer;
     const SavedState* start = options.loadPath.empty() ? nullptr : &state;
     const ServerChoice server = ServerFrom(options);
-    static DemoWriter writer;
+    std::vector<uint8_t> flown;  // the flight's demo, for U
     for (;;) {
-        // With a score server set, each flight is recorded for U to send.
+        // Every flight records itself for the flight log, unless that is off; with the
+        // log off, a flight still records itself for U when a score server is set.
+        const KeptFlight kept = BeginKeptFlight();
+        const std::string& recording = kept.recording.empty() ? server.demoPath : kept.recording;
         FlightMode flight{.timeline = timeline,
-                          .writer = server.demoPath.empty() ? nullptr : &writer,
-                          .recordPath = server.demoPath,
+                          .writer = recording.empty() ? nullptr : &writer,
+                          .recordPath = recording,
                           .force = true,
+                          .recordingOptional = true,
                           .start = start};
         start = nullptr;
         const GameRun run = RunGameLoop(game, flight);
         if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
         if (flight.startFailed) {
+            AbandonDemoWriter(writer);
+            DiscardKeptFlight(kept);
+            StopKeepingFlights();
             CloseGraph();
             return 2;
         }
-        if (options.once || run.quit) break;
         FlightRecord record = RecordFlight(game, SeedInUse(), run.frames);
         record.assists =
             static_cast<uint8_t>(flight.Assists() | (run.godModeUsed ? kAssistGodMode : 0));
-        BuildSummaryOverlay(summary, record, options.offerQuit);
+        if (flight.opened && !flight.finished) AbandonDemoWriter(writer);
+        // Read before the log takes the recording in (and removes its file).
+        std::string unread;
+        flown.clear();
+        if (!server.url.empty() && flight.finished &&
+            !ReadFileBytes(recording, size_t{4} << 20, flown, unread)) {
+            flown.clear();
+        }
+        HallOfFameRows hall;
+        KeepFlight(kept, record, flight.finished, hall);
+        if (options.once || run.quit) break;
+        BuildSummaryOverlay(summary, record, options.offerQuit, hall);
         ShowOverlay(&summary);
-        const MenuChoice choice = ChooseOnSummary(options, server, flight.finished);
+        const MenuChoice choice = ChooseOnSummary(options, server, flown);
         ShowOverlay(nullptr);
         if (choice == MenuChoice::Quit) break;
         // Enter flies a new world; R the same one again, exactly as it was.
@@ -199,6 +216,7 @@ int PlayGames(const Options& options) {
             UseClockSeed();
         }
     }
+    StopKeepingFlights();
     RememberSettings();
     CloseGraph();
     return 0;

@@ -1,6 +1,7 @@
 #include "frontend/summary.h"
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "cockpit/cockpit.h"
@@ -70,46 +71,119 @@ void FormatFlightTime(uint32_t frames, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "%u:%02u", seconds / 60, seconds % 60);
 }
 
-void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record, bool offerQuit) {
-    const FrontTexts& texts = TextsFor(Settings().language);
-    ClearOverlay(overlay, true);
-    OverlayBox(overlay, 24, 36, 295, 167, Black);
+namespace {
+
+// One flight of the hall of fame: "1.  1234 10/10  3:20 17.12.26 NOU", every row
+// as long as the others so that their columns line up.
+std::string HallRow(const char* place, const HallOfFameEntry& entry, const FrontTexts& texts) {
+    char time[16];
+    FormatFlightTime(entry.frames, time, sizeof(time));
+    const std::time_t when = static_cast<std::time_t>(entry.startedAt);
+    std::tm local = {};
+    localtime_r(&when, &local);
+    char row[64];
+    std::snprintf(row, sizeof(row), "%s %5d %2d/%d %5s %02d.%02d.%02d %-3s", place, entry.score,
+                  entry.enemiesDestroyed, kEnemyCount, time, local.tm_mday, local.tm_mon + 1,
+                  local.tm_year % 100, entry.justFlown ? texts.newMark : "");
+    return row;
+}
+
+// The flight's own lines: how it ended, what helped, the numbers and the world,
+// at the given rows.
+void FlightLines(Overlay& overlay, const FlightRecord& record, const FrontTexts& texts,
+                 const int32_t (&rows)[6]) {
     char line[64];
-    OverlayText(overlay, 160, 48, EndingText(record.ending, texts), Yellow);
+    OverlayText(overlay, 160, rows[0], EndingText(record.ending, texts), Yellow);
     // What helped, under the ending: god mode alone in words, the others by name.
     if (record.assists == kAssistGodMode) {
-        OverlayText(overlay, 160, 58, texts.godModeUsed, LightRed);
+        OverlayText(overlay, 160, rows[1], texts.godModeUsed, LightRed);
     } else if (record.assists != 0) {
         DescribeAssists(record.assists, line, sizeof(line));
-        OverlayText(overlay, 160, 58, line, LightRed);
+        OverlayText(overlay, 160, rows[1], line, LightRed);
     }
     std::snprintf(line, sizeof(line), texts.score, record.score);
-    OverlayText(overlay, 160, 68, line, White);
+    OverlayText(overlay, 160, rows[2], line, White);
     std::snprintf(line, sizeof(line), texts.enemies, record.enemiesDestroyed, kEnemyCount);
-    OverlayText(overlay, 160, 80, line, White);
+    OverlayText(overlay, 160, rows[3], line, White);
     char time[16];
     FormatFlightTime(record.frames, time, sizeof(time));
     std::snprintf(line, sizeof(line), texts.time, time);
-    OverlayText(overlay, 160, 92, line, White);
+    OverlayText(overlay, 160, rows[4], line, White);
     std::snprintf(line, sizeof(line), texts.world, record.seed);
-    OverlayText(overlay, 160, 104, line, White);
+    OverlayText(overlay, 160, rows[5], line, White);
+}
+
+// The keys to fly again, to quit (when a window can) and for help and settings.
+void KeyLines(Overlay& overlay, bool offerQuit, const FrontTexts& texts, const int32_t (&rows)[4]) {
+    char line[64];
     const std::string help =
         KeyLabel(BindingKeys(BindingsInUse(), RowOfAction(input::Action::Help))[0]);
     const std::string settings =
         KeyLabel(BindingKeys(BindingsInUse(), RowOfAction(input::Action::Settings))[0]);
     std::snprintf(line, sizeof(line), texts.helpAndSettings, help.c_str(), settings.c_str());
+    OverlayText(overlay, 160, rows[0], KeyLine(input::Action::FlyNewWorld, texts.newWorld),
+                LightGreen);
+    OverlayText(overlay, 160, rows[1], KeyLine(input::Action::FlySameWorld, texts.sameWorld),
+                LightGreen);
     if (offerQuit) {
-        OverlayText(overlay, 160, 128, KeyLine(input::Action::FlyNewWorld, texts.newWorld),
-                    LightGreen);
-        OverlayText(overlay, 160, 140, KeyLine(input::Action::FlySameWorld, texts.sameWorld),
-                    LightGreen);
-        OverlayText(overlay, 160, 152, KeyLine(input::Action::Quit, texts.quit), LightGreen);
-        OverlayText(overlay, 160, 163, line, LightGray);
+        OverlayText(overlay, 160, rows[2], KeyLine(input::Action::Quit, texts.quit), LightGreen);
+    }
+    OverlayText(overlay, 160, rows[3], line, LightGray);
+}
+
+// The best flights under the flight's own lines, from row top on.
+void HallLines(Overlay& overlay, const HallOfFameRows& hall, const FrontTexts& texts, int32_t top) {
+    constexpr int32_t kStep = 10;
+    OverlayText(overlay, 160, top, texts.hallOfFame, Yellow);
+    int32_t y = top + 12;
+    for (int i = 0; i < hall.count && i < kHallOfFameRows; ++i, y += kStep) {
+        char place[8];
+        std::snprintf(place, sizeof(place), "%d.", i + 1);
+        const HallOfFameEntry& entry = hall.best[i];
+        OverlayText(overlay, 160, y, HallRow(place, entry, texts),
+                    entry.justFlown ? LightGreen : White);
+    }
+    y = top + 12 + kHallOfFameRows * kStep + 2;
+    if (hall.rank > kHallOfFameRows) {
+        char line[64];
+        std::snprintf(line, sizeof(line), texts.rankBelow, static_cast<long long>(hall.rank));
+        OverlayText(overlay, 160, y, line, LightGreen);
+    }
+    if (hall.hasAssisted) {
+        const HallOfFameEntry& entry = hall.assisted;
+        char time[16];
+        FormatFlightTime(entry.frames, time, sizeof(time));
+        char line[64];
+        std::snprintf(line, sizeof(line), "%s: %d %d/%d %s%s%s", texts.bestAssisted, entry.score,
+                      entry.enemiesDestroyed, kEnemyCount, time, entry.justFlown ? " " : "",
+                      entry.justFlown ? texts.newMark : "");
+        OverlayText(overlay, 160, y + kStep, line, entry.justFlown ? LightGreen : LightRed);
+    }
+}
+
+}  // namespace
+
+void BuildSummaryOverlay(Overlay& overlay, const FlightRecord& record, bool offerQuit,
+                         const HallOfFameRows& hall) {
+    const FrontTexts& texts = TextsFor(Settings().language);
+    ClearOverlay(overlay, true);
+    if (hall.count == 0 && !hall.hasAssisted) {
+        OverlayBox(overlay, 24, 36, 295, 167, Black);
+        FlightLines(overlay, record, texts, {48, 58, 68, 80, 92, 104});
+        if (offerQuit) {
+            KeyLines(overlay, true, texts, {128, 140, 152, 163});
+        } else {
+            KeyLines(overlay, false, texts, {133, 146, 0, 159});
+        }
+        return;
+    }
+    // With the best flights the box takes the screen's height; the lines close up.
+    OverlayBox(overlay, 16, 2, 303, 197, Black);
+    FlightLines(overlay, record, texts, {10, 20, 30, 40, 50, 60});
+    HallLines(overlay, hall, texts, 74);
+    if (offerQuit) {
+        KeyLines(overlay, true, texts, {160, 170, 180, 191});
     } else {
-        OverlayText(overlay, 160, 133, KeyLine(input::Action::FlyNewWorld, texts.newWorld),
-                    LightGreen);
-        OverlayText(overlay, 160, 146, KeyLine(input::Action::FlySameWorld, texts.sameWorld),
-                    LightGreen);
-        OverlayText(overlay, 160, 159, line, LightGray);
+        KeyLines(overlay, false, texts, {163, 175, 0, 189});
     }
 }

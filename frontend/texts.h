@@ -26,6 +26,10 @@ struct FrontTexts {
     const char* sameWorld;
     const char* quit;
     const char* helpAndSettings;  // printf: the help's key, the settings' key
+    const char* hallOfFame;       // the title of the best flights
+    const char* newMark;          // the flight just flown, in its row
+    const char* rankBelow;        // printf: the flight's place, further down
+    const char* bestAssisted;     // before the best flight with assists
     // The help page.
     const char* helpTitle;
     const char* helpFooter;        // printf: page, pages

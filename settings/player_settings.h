@@ -19,6 +19,7 @@ struct PlayerSettings {
     SessionSettings session;  // the window, the sound, the mouse, the pad, the language
     int32_t scale = 0;        // the window at whole multiples of 320x200 (1 to 12), or 0
     input::Bindings bindings = input::DefaultBindings();
+    bool keepFlights = true;  // every finished flight goes into the flight log
     // The score server U on the summary sends flights to (http://HOST:PORT), and the
     // name they go under; none by default: the game talks to no server unless told.
     std::string serverUrl = {};

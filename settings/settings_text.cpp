@@ -348,6 +348,18 @@ void ReadServer(Reader& reader, const toml::table& table, PlayerSettings& settin
     }
 }
 
+// The flight log: on or off.
+void ReadLog(Reader& reader, const toml::table& table, PlayerSettings& settings) {
+    for (const auto& [key, node] : table) {
+        const std::string setting = Path("log", key.str());
+        if (key == "keep_flights") {
+            ReadBool(reader, node, setting, settings.keepFlights);
+        } else {
+            reader.Unknown(node, setting);
+        }
+    }
+}
+
 // The version first: a newer file's unknown settings are no surprise.
 void ReadVersion(Reader& reader, const toml::table& root) {
     const toml::node* node = root.get("version");
@@ -430,7 +442,7 @@ void ReadSettingsText(std::string_view text, std::string_view fileName, PlayerSe
             continue;
         }
         const bool known = key == "window" || key == "sound" || key == "controls" ||
-                           key == "keys" || key == "gamepad" || key == "server";
+                           key == "keys" || key == "gamepad" || key == "server" || key == "log";
         if (!known) {
             reader.Unknown(node, setting);
             continue;
@@ -443,6 +455,7 @@ void ReadSettingsText(std::string_view text, std::string_view fileName, PlayerSe
         if (key == "keys") ReadKeysTable(reader, *table, settings.bindings);
         if (key == "gamepad") ReadGamepad(reader, *table, settings);
         if (key == "server") ReadServer(reader, *table, settings);
+        if (key == "log") ReadLog(reader, *table, settings);
     }
 }
 
@@ -512,6 +525,7 @@ std::string WriteSettingsText(const PlayerSettings& settings, std::string_view o
     toml::table& server = TableIn(root, "server");
     server.insert_or_assign("url", settings.serverUrl);
     server.insert_or_assign("name", settings.playerName);
+    TableIn(root, "log").insert_or_assign("keep_flights", settings.keepFlights);
 
     std::ostringstream text;
     text << "# Rotorfire's settings: the README's \"Settings\" says what each one does.\n"

@@ -36,6 +36,8 @@ echo "== the game's sine, cosine and arctangent, one call"
 "$build/bench/trig_bench"
 echo "== the time controls: seeking, keyframes, their memory, the timedemo with them"
 "$build/bench/timeline_bench" --benchmark_counters_tabular=true
+echo "== the flight log (a SQLite file in a temporary folder)"
+"$build/bench/flight_log_bench" --benchmark_counters_tabular=true
 
 echo "== sound mix benchmark"
 "$build/bench/sound_bench"

@@ -44,6 +44,7 @@ RULES = [
     ("timeline/*", BELOW_GAME + ["game/game_state.h", "game/game_numbers.h", "frame/", "demo/",
                                  "timeline/"]),
     ("loop/*", BELOW_GAME + ["game/game_state.h", "frame/", "loop/"]),
+    ("flightlog/*", BELOW_GAME + ["game/game_state.h", "demo/", "loop/", "frame/", "flightlog/"]),
     # The player's settings configure the platform, the input layer's bindings among
     # them; the game never sees them.
     ("settings/*", PLATFORM_PUBLIC + ["settings/"]),
@@ -53,7 +54,8 @@ RULES = [
     ("replay/*", BELOW_GAME + ["game/game_state.h", "demo/", "loop/", "replay/", "generated/"]),
     # The program's modes sit on top of the whole game.
     ("frontend/*", STEPS + ["world/", "cockpit/", "frame/", "demo/", "timeline/", "loop/",
-                            "settings/", "frontend/", "generated/", "daily/", "replay/"]),
+                            "flightlog/", "settings/", "frontend/", "generated/", "daily/",
+                            "replay/"]),
     # The score server: a program of its own on the replay, the demo format and the day.
     ("server/*", ["server/", "replay/", "daily/", "demo/", "game/game_state.h",
                   "base/numbers.h"] + PLATFORM_PUBLIC),
@@ -63,7 +65,7 @@ RULES = [
 # Tests, benchmarks and tools stand above everything, but for the private headers.
 # tests/support/ is shared by the tests, the benchmarks and the tools.
 ABOVE_ALL = ["sound/", "base/", "raster/", "game/", "world/", "cockpit/", "frame/", "demo/",
-             "timeline/", "loop/", "settings/", "frontend/", "generated/", "tests/support/",
+             "timeline/", "loop/", "flightlog/", "settings/", "frontend/", "generated/", "tests/support/",
              "daily/", "replay/", "server/"] + PLATFORM_PUBLIC + HEADLESS
 CHECKS = [("tests/*", ABOVE_ALL + ["tests/"]), ("bench/*", ABOVE_ALL), ("tools/*", ABOVE_ALL)]
 
@@ -85,7 +87,7 @@ SYSTEM_OWNERS = [(re.compile(r"^(SDL|SDL2/)"), "platform/sdl/*"),
                   "platform/system_windows.cpp")]
 
 SOURCE_FOLDERS = ("sound", "platform", "base", "raster", "game", "world", "cockpit", "frame",
-                  "demo", "timeline", "loop", "settings", "daily", "replay", "frontend", "server",
+                  "demo", "timeline", "loop", "flightlog", "settings", "daily", "replay", "frontend", "server",
                   "web", "tests", "bench",
                   "tools")
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

@@ -25,28 +25,14 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/session.h"
+#include "tests/support/demo_corpus.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CorpusEntry {
-    std::string name;
-    uint32_t frames;
-    uint64_t pictureHash, numbersHash;
-};
-
 std::vector<CorpusEntry> ReadCorpusList() {
-    std::ifstream list(std::string(ROTORFIRE_DEMO_CORPUS) + "/expected.txt");
-    std::vector<CorpusEntry> entries;
-    for (std::string line; std::getline(list, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        CorpusEntry entry;
-        fields >> entry.name >> entry.frames >> std::hex >> entry.pictureHash >> entry.numbersHash;
-        entries.push_back(entry);
-    }
-    return entries;
+    return ::ReadCorpusList(ROTORFIRE_DEMO_CORPUS);
 }
 
 void ResetHeadless() {

@@ -85,6 +85,20 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(o.rewindSeconds, -1) << "not given: the settings say";
     ASSERT_EQ(Parse({"--play", "a.demo", "--record", "b.demo"}, o, message), ParseOutcome::Run)
         << message;
+
+    // The flight log's commands.
+    ASSERT_EQ(Parse({"--flights", "--best"}, o, message), ParseOutcome::Run) << message;
+    EXPECT_TRUE(o.listFlights && o.bestFirst);
+    ASSERT_EQ(Parse({"--import", "f.demo"}, o, message), ParseOutcome::Run) << message;
+    EXPECT_EQ(o.importPath, "f.demo");
+    ASSERT_EQ(Parse({"--play-flight", "9223372036854775807"}, o, message), ParseOutcome::Run)
+        << message;
+    EXPECT_EQ(o.playFlightId, INT64_MAX);
+    ASSERT_EQ(Parse({"--export", "12", "g.demo", "--force"}, o, message), ParseOutcome::Run)
+        << message;
+    EXPECT_EQ(o.exportId, 12);
+    EXPECT_EQ(o.exportPath, "g.demo");
+    EXPECT_TRUE(o.force);
 }
 
 TEST(Options, HelpListsEveryOptionAndTheControls) {
@@ -166,6 +180,16 @@ TEST(Options, EveryBadOptionGivesOneLineNamingIt) {
         {.words = {"--play", "a", "--record", "b", "--gif", "a.gif"}, .mustName = "--record"},
         {.words = {"--rewind", "601"}, .mustName = "--rewind"},
         {.words = {"--rewind", "-1"}, .mustName = "'-1'"},
+        {.words = {"--best"}, .mustName = "--best"},
+        {.words = {"--play-flight", "0"}, .mustName = "--play-flight"},
+        {.words = {"--play-flight", "x"}, .mustName = "'x'"},
+        {.words = {"--export", "3"}, .mustName = "--export needs an ID and a FILE"},
+        {.words = {"--export", "three", "f.demo"}, .mustName = "'three'"},
+        {.words = {"--flights", "--import", "f.demo"}, .mustName = "--import"},
+        {.words = {"--import", "f.demo", "--play", "g.demo"}, .mustName = "--play"},
+        {.words = {"--play-flight", "2", "--record", "r.demo"}, .mustName = "--record"},
+        {.words = {"--flights", "--seed", "3"}, .mustName = "--seed"},
+        {.words = {"--import", "f.demo", "--force"}, .mustName = "--force"},
     };
     for (const BadCase& c : cases) {
         std::string joined;

@@ -110,4 +110,66 @@ TEST(Summary, TheAssistsAreMarkedUnderTheEnding) {
     }
 }
 
+// Colours in rows top to bottom (of the 8 of a line of text centred on y) within
+// the box.
+int CountIn(const Overlay& overlay, int y, uint8_t colour) {
+    int count = 0;
+    for (int row = y - 4; row <= y + 3; ++row) {
+        for (int x = 0; x < kScreenWidth; ++x)
+            count += overlay.pixels[row * kScreenWidth + x] == colour;
+    }
+    return count;
+}
+
+// With the log's best flights the box takes the screen's height: five rows under
+// the flight's own lines, the flight just flown in green where it ranks, or its
+// place below in green, and the best assisted flight apart in red; every line in
+// the box and none over another.
+TEST(Summary, TheHallOfFameListsTheBestAndMarksTheFlightJustFlown) {
+    const FlightRecord record = {
+        .seed = 7, .frames = 600, .ending = GameEnding::Left, .score = 300, .enemiesDestroyed = 3};
+    struct Case {
+        int64_t rank;
+        bool assisted;
+    };
+    for (const Case c : {Case{3, false}, Case{12, true}, Case{0, true}}) {
+        SCOPED_TRACE(c.rank);
+        HallOfFameRows hall;
+        hall.count = kHallOfFameRows;
+        for (int i = 0; i < kHallOfFameRows; ++i) {
+            hall.best[i] = {.score = 900 - 100 * i,
+                            .enemiesDestroyed = 9 - i,
+                            .frames = 1200,
+                            .startedAt = 1'700'000'000,
+                            .justFlown = i + 1 == c.rank};
+        }
+        hall.rank = c.rank;
+        hall.hasAssisted = c.assisted;
+        hall.assisted = {.score = 2000,
+                         .enemiesDestroyed = 10,
+                         .frames = 900,
+                         .startedAt = 1,
+                         .justFlown = c.rank == 0};
+        static Overlay overlay;
+        BuildSummaryOverlay(overlay, record, true, hall);
+        for (int i = 0; i < kHallOfFameRows; ++i) {
+            const int y = 86 + 10 * i;
+            const bool justFlown = i + 1 == c.rank;
+            EXPECT_GT(CountIn(overlay, y, justFlown ? LightGreen : White), 150) << "row " << i;
+            EXPECT_EQ(CountIn(overlay, y, justFlown ? White : LightGreen), 0) << "row " << i;
+        }
+        EXPECT_EQ(CountIn(overlay, 138, LightGreen) > 50, c.rank > kHallOfFameRows);
+        EXPECT_GT(CountIn(overlay, 148, c.rank == 0 ? LightGreen : LightRed), c.assisted ? 50 : -1);
+        EXPECT_GT(CountIn(overlay, 74, Yellow), 50) << "the hall's title";
+        EXPECT_GT(CountIn(overlay, 30, White), 50) << "the flight's score stays";
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const bool inBox = x >= 16 && x <= 303 && y >= 2 && y <= 197;
+                EXPECT_EQ(overlay.pixels[y * kScreenWidth + x] != kSeeThrough, inBox)
+                    << x << "," << y;
+            }
+        }
+    }
+}
+
 }  // namespace

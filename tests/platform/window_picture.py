@@ -413,15 +413,34 @@ class Checks:
                  always=word != "drawn" or not dimmed)
         return PASSED if word == "drawn" and dimmed else FAILED
 
-    def summary(self):
-        # The summary's three keys in light green over a black box, the picture dimmed.
-        keys = [("ENTER: inca un zbor", 128), ("R: aceeasi lume", 140), ("ESC: iesire", 152)]
+    def summary_keys(self, rows, box):
+        keys = [("ENTER: inca un zbor", rows[0]), ("R: aceeasi lume", rows[1]),
+                ("ESC: iesire", rows[2])]
         states = [text_state(self.p, self.font, text_cells(text, 160, row), LIGHT_GREEN)
                   for text, row in keys]
-        dimmed = self.dimmed_outside((24, 36, 295, 167))
-        shown = states == ["drawn"] * 3 and dimmed
+        dimmed = self.dimmed_outside(box)
+        return states, dimmed, states == ["drawn"] * 3 and dimmed
+
+    def summary(self):
+        # The summary's three keys in light green over a black box, the picture dimmed;
+        # with the flight log's best flights the box takes the screen's height.
+        states, dimmed, shown = self.summary_keys((128, 140, 152), (24, 36, 295, 167))
+        if not shown:
+            states, dimmed, shown = self.summary_keys((160, 170, 180), (16, 2, 303, 197))
         self.say(f"summary: keys {states}, picture {'dimmed' if dimmed else 'not dimmed'}",
                  always=not shown)
+        return PASSED if shown else FAILED
+
+    def hall(self):
+        # The summary with the best flights: their title in yellow, and the flight
+        # just flown marked NOU in light green where it ranks.
+        _, _, keys = self.summary_keys((160, 170, 180), (16, 2, 303, 197))
+        title = text_state(self.p, self.font, text_cells("CELE MAI BUNE ZBORURI", 160, 74), YELLOW)
+        marked = any(text_state(self.p, self.font, text_cells("NOU", 160 + 4 * 30, 86 + 10 * i),
+                                LIGHT_GREEN) == "drawn" for i in range(5))
+        shown = keys and title == "drawn" and marked
+        self.say(f"hall of fame: keys {'drawn' if keys else 'missing'}, title {title}, "
+                 f"NOU {'drawn' if marked else 'missing'}", always=not shown)
         return PASSED if shown else FAILED
 
     def pagesummary(self):
@@ -504,7 +523,8 @@ class Checks:
 
 
 CHECK_NAMES = ("horizon", "status", "compass", "godmode", "cockpit", "nocockpit", "chart", "map",
-               "view", "melt", "bars", "paused", "summary", "pagesummary", "tilt", "houses", "help",
+               "view", "melt", "bars", "paused", "summary", "hall", "pagesummary", "tilt", "houses",
+               "help",
                "settings", "shotmessage", "playerbar")
 
 

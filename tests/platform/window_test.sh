@@ -28,6 +28,10 @@
 #     paused, F5 saves and, after flying on, F9 shows the saved picture again;
 #     the demo player's Right and Left move 100 frames, End shows the last
 #     frame, N and B go from event to event.
+# 11. the flight log: the corpus's fight and victory imported; a game killed
+#     with kill -9 in flight is kept at the next start as unfinished; a game
+#     flown to its summary shows the hall of fame with it marked NOU; the log
+#     passes PRAGMA integrity_check and --flights prints the four.
 # HOME and XDG_CONFIG_HOME point at a folder of the test's own throughout.
 #
 # Usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER
@@ -819,6 +823,41 @@ echo "End: $last; Home: $first; N: $next, N: $after; B: $back"
 hold Escape 100
 wait_for_exit player 10
 expect_silent_exit player
+
+# --- 11. The flight log --------------------------------------------------------
+echo "== flight log"
+log_data=$work/flightlog
+for demo in fight victory; do
+    XDG_DATA_HOME=$log_data timeout 60 "$rotorfire" --import "$root/tests/demos/$demo.demo" \
+        >>"$artifacts/import.stdout" 2>&1 || fail "--import $demo: $(cat "$artifacts/import.stdout")"
+done
+cat "$artifacts/import.stdout"
+game_env=(XDG_DATA_HOME="$log_data")
+start_game killed --seed "$calm_seed"
+expect killed_flying 3 status
+sleep 1.5 # a second of flight reaches its recording
+kill -9 "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+start_game logged --seed "$calm_seed"
+expect logged_flying 3 status
+hold Escape 200
+expect logged_melt 2 melt
+expect logged_hall 20 hall
+hold Escape 100
+wait_for_exit logged 10
+game_env=()
+expect_silent_exit logged "rotorfire: an unfinished flight of a game that was stopped is in the log as flight 3"
+integrity=$("$python" -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute("PRAGMA integrity_check").fetchone()[0])' "$log_data/rotorfire/flights.sqlite")
+[[ $integrity == ok ]] || fail "flight log: integrity_check says $integrity"
+XDG_DATA_HOME=$log_data "$rotorfire" --flights >"$artifacts/flights.txt" || fail "--flights failed"
+cat "$artifacts/flights.txt"
+[[ $(wc -l <"$artifacts/flights.txt") -eq 5 ]] || fail "--flights: not a header and four flights"
+grep -Eq '^ +3 .* unfinished ' "$artifacts/flights.txt" || fail "--flights: the killed game is not flight 3, unfinished"
+grep -Eq '^ +4 .* left +- *$' "$artifacts/flights.txt" || fail "--flights: the game flown is not flight 4, left without assists"
+grep -Eq '^ +2 .* victory +god mode$' "$artifacts/flights.txt" || fail "--flights: the victory is not flight 2"
+XDG_DATA_HOME=$log_data "$rotorfire" --flights --best | sed -n 2p | grep -Eq '^ +4 ' ||
+    fail "--flights --best: the flight without assists is not first"
 
 # --- 8. No display: one line on standard error, status 1 ---------------------
 echo "== no display"

@@ -7,9 +7,11 @@
 
 #include "daily/daily_world.h"
 #include "demo/demo_format.h"
+#include "flightlog/flight_log.h"
 #include "frontend/play.h"
 #include "frontend/submit.h"
 #include "replay/verify_flight.h"
+#include "settings/settings_store.h"
 #include "tests/support/server_fixture.h"
 
 namespace {
@@ -328,16 +330,17 @@ TEST_F(ServerApi, TheGameSubmitsADemoFile) {
 }
 #endif
 
-// U on the summary: with a server and a name set, the flight just flown is recorded
-// and goes to the server, which keeps it with the score of its own replay; without a
-// server nothing is recorded or sent. The answer is awaited at once here (the
-// window polls it while the summary answers).
+// U on the summary: with a server and a name set, the flight just flown goes to the
+// server, which keeps it with the score of its own replay: the bytes the flight log
+// kept. With the log off the flight still records itself for U; without a server
+// nothing is sent. The answer is awaited at once here (the window polls it while the
+// summary answers).
 TEST_F(ServerApi, UOnTheSummarySendsTheFlightJustFlown) {
     const TempFolder data;
     setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
     static FlightSender sender;
     sender = BackgroundSender();
-    auto flyAndPressU = [](const std::string& url) {
+    auto flyAndPressU = [](const std::string& url, uint32_t seed) {
         headless::Reset();
         headless::SetMouse(160, 120, 0);
         headless::PressKeyAtFrame(kVkEscape, 60);
@@ -345,7 +348,7 @@ TEST_F(ServerApi, UOnTheSummarySendsTheFlightJustFlown) {
         headless::QueueMenuChoice(MenuChoice::Quit);
         Options options;
         options.seedGiven = true;
-        options.seed = 31;
+        options.seed = seed;
         options.serverUrl = url;
         options.playerName = "Summary Ace";
         options.sender.start = sender.start;
@@ -357,21 +360,37 @@ TEST_F(ServerApi, UOnTheSummarySendsTheFlightJustFlown) {
         return PlayGames(options);
     };
     const std::string url = "http://127.0.0.1:" + std::to_string(server_->Port());
-    ASSERT_EQ(flyAndPressU(url), 0);
-    const std::string recorded = data.Path() + "/rotorfire/last-flight.demo";
-    ASSERT_TRUE(std::filesystem::exists(recorded));
     auto client = server_->Client();
+    ASSERT_EQ(flyAndPressU(url, 31), 0);
     json board = Json(client.Get("/api/leaderboard"));
     ASSERT_EQ(board.size(), 1u) << board.dump();
     EXPECT_EQ(board[0]["name"], "Summary Ace");
     EXPECT_EQ(board[0]["seed"], 31);
-    EXPECT_EQ(board[0]["score"], ReplayHere(ReadBytes(recorded)).score);
+    const auto sent =
+        client.Get("/api/flights/" + std::to_string(board[0]["id"].get<int64_t>()) + "/demo");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(board[0]["score"], ReplayHere(sent->body).score);
+    FlightLog log;
+    std::string message;
+    ASSERT_TRUE(OpenFlightLog(log, data.Path() + "/rotorfire/flights.sqlite", message)) << message;
+    int64_t logged = 0;
+    EXPECT_TRUE(
+        FindDemo(log, std::vector<uint8_t>(sent->body.begin(), sent->body.end()), logged, message))
+        << message;
+    EXPECT_GT(logged, 0) << "the bytes sent are the flight the log kept";
+    CloseFlightLog(log);
 
-    // No server: nothing recorded, nothing sent, and the summary goes on.
-    std::filesystem::remove(recorded);
-    ASSERT_EQ(flyAndPressU(""), 0);
-    EXPECT_FALSE(std::filesystem::exists(recorded));
-    EXPECT_EQ(Json(client.Get("/api/leaderboard")).size(), 1u);
+    // The log off: the flight records itself for U all the same.
+    StoredSettings().keepFlights = false;
+    ASSERT_EQ(flyAndPressU(url, 32), 0);
+    StoredSettings().keepFlights = true;
+    EXPECT_TRUE(std::filesystem::exists(data.Path() + "/rotorfire/last-flight.demo"));
+    board = Json(client.Get("/api/leaderboard"));
+    ASSERT_EQ(board.size(), 2u) << board.dump();
+
+    // No server: nothing sent, and the summary goes on.
+    ASSERT_EQ(flyAndPressU("", 33), 0);
+    EXPECT_EQ(Json(client.Get("/api/leaderboard")).size(), 2u);
     unsetenv("XDG_DATA_HOME");
 }
 

@@ -27,7 +27,8 @@ bool Same(const PlayerSettings& a, const PlayerSettings& b) {
         x.mouseSensitivity != y.mouseSensitivity || x.invertPitch != y.invertPitch ||
         x.classicKeys != y.classicKeys || x.classicMouse != y.classicMouse ||
         x.padDeadZone != y.padDeadZone || x.language != y.language || a.scale != b.scale ||
-        a.serverUrl != b.serverUrl || a.playerName != b.playerName) {
+        a.serverUrl != b.serverUrl || a.playerName != b.playerName ||
+        a.keepFlights != b.keepFlights) {
         return false;
     }
     for (int row = 0; row < kBindingRowCount; ++row) {

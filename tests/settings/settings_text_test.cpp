@@ -57,6 +57,8 @@ Start = ""
 [server]
 url = "http://scores.example:8080"
 name = "Ace <3"
+[log]
+keep_flights = false
 )");
     EXPECT_TRUE(read.report.lines.empty()) << read.report.lines.front();
     const SessionSettings& s = read.settings.session;
@@ -78,6 +80,7 @@ name = "Ace <3"
     EXPECT_EQ(BindingKeys(b, Row("cockpit"))[0], Key::C) << "what the file leaves out stays";
     EXPECT_EQ(read.settings.serverUrl, "http://scores.example:8080");
     EXPECT_EQ(read.settings.playerName, "Ace <3");
+    EXPECT_FALSE(read.settings.keepFlights);
 }
 
 struct BadCase {
@@ -218,6 +221,7 @@ TEST(SettingsText, WhatIsWrittenReadsBackTheSame) {
     BindKey(settings.bindings, Row("map"), 0, Key::Tab);
     BindingKeys(settings.bindings, Row("pause"))[1] = Key::None;
     settings.bindings.pad[0] = PadBindingOfRow(Row("help"));
+    settings.keepFlights = false;
     const Read read = ReadText(WriteSettingsText(settings, ""));
     EXPECT_TRUE(read.report.lines.empty()) << read.report.lines.front();
     EXPECT_EQ(read.settings.session.language, Language::English);
@@ -232,6 +236,7 @@ TEST(SettingsText, WhatIsWrittenReadsBackTheSame) {
                   BindingKeys(settings.bindings, row)[1]);
     }
     EXPECT_EQ(PadBindingRow(read.settings.bindings.pad[0]), Row("help"));
+    EXPECT_FALSE(read.settings.keepFlights);
 }
 
 // A key the file gives two things to do where they meet stays with the first;
