@@ -179,14 +179,6 @@ struct PlaybackMode {
 
 }  // namespace
 
-std::string OutOfStepLine(const Demo& demo, uint32_t frame) {
-    char line[128];
-    std::snprintf(line, sizeof(line),
-                  "demo out of step at frame %u (recorded with rotorfire %u.%u)", frame,
-                  demo.header.gameVersionMajor, demo.header.gameVersionMinor);
-    return line;
-}
-
 DemoOutcome RunDemo(const Demo& demo, bool stopOnEscape, DemoPictureObserver observer,
                     void* context, KeyframeStore* keyframes) {
     static GameState game;

@@ -10,6 +10,7 @@
 
 #include "demo/demo_format.h"
 #include "frontend/options.h"
+#include "frontend/player.h"
 #include "game/game_state.h"
 #include "timeline/keyframes.h"
 
@@ -39,6 +40,3 @@ using DemoPictureObserver = void (*)(const uint8_t* page, bool endScreen, void* 
 // Called by the modes above, the benchmarks and tests.
 DemoOutcome RunDemo(const Demo& demo, bool stopOnEscape, DemoPictureObserver observer,
                     void* context, KeyframeStore* keyframes = nullptr);
-
-// The line that reports a demo out of step.
-std::string OutOfStepLine(const Demo& demo, uint32_t frame);

@@ -1,14 +1,24 @@
 // Rotorfire in the browser: games in the page, one after another, each followed
 // by its summary over the last picture, as in the window. The first world comes
-// from the page's address (?seed=N) or the clock.
+// from the page's address (?seed=N) or the clock. The player's settings live in
+// the page's storage. A page opened to show a demo (?demo) shows it with the demo
+// player first.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/numbers.h"
 #include "frontend/play.h"
+#include "frontend/player.h"
+#include "frontend/screens.h"
+#include "platform/page_storage.h"
 #include "platform/session.h"
+#include "settings/settings_store.h"
 
 int main() {
     RequireExtendedArithmetic();
+    LoadStoredSettings("");
+    WhenPageGoes(KeepSettingsNow);
     Options options;
     options.offerQuit = false;  // a page cannot close itself
     // A page's memory grows as it is used: keyframes for about 27 minutes before
@@ -20,5 +30,8 @@ int main() {
         options.seedGiven = true;
         options.seed = seed;
     }
+    std::vector<uint8_t> demo;
+    std::string name;
+    if (PageDemo(demo, name)) PlayDemoBytes(demo, name, options);
     return PlayGames(options);
 }
