@@ -103,14 +103,15 @@ export async function waitFrames(page, count, timeout = 20000) {
       [start, count], {timeout, polling: 20});
 }
 
-// Mean, median, 95th percentile and slowest of a list of milliseconds. The
+// Mean, median, 95th and 99th percentiles and slowest of a list of milliseconds. The
 // page's clock counts in steps of 0.1 ms; the mean of many is finer.
 export function summarise(times) {
   if (times.length === 0) return {count: 0};
   const sorted = [...times].sort((a, b) => a - b);
   const at = (share) => sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))];
   const mean = sorted.reduce((sum, time) => sum + time, 0) / sorted.length;
-  return {count: sorted.length, mean, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1]};
+  return {count: sorted.length, mean, median: at(0.5), p95: at(0.95), p99: at(0.99),
+          max: sorted[sorted.length - 1]};
 }
 
 // A check that did not hold: reported as its message alone.
