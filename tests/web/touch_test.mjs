@@ -2,17 +2,19 @@
 //  1. touch, on a tablet-sized touch screen: the controls appear with the first
 //     touch; a drag left on the stick turns left as the same move of the mouse
 //     does, and springs back when lifted; a tap on GUN fires (its tracers are
-//     seen); one finger steers while another fires; the mouse and then a key
-//     hide the controls;
+//     seen); one finger steers while another fires; the mouse hides the
+//     controls; MENU reaches the help and BACK leaves it; a key hides them;
 //  2. touch on a phone, upright and sideways: the picture and its controls fill
 //     the screen, every control inside it, thumb-sized, and none over the middle
 //     of the view (screenshots in the artifact folder);
 //  3. a game controller through the Gamepad API (a test double the page finds in
 //     navigator.getGamepads): its stick steers and its right trigger fires;
 //  4. the settings live in the page's storage: a change on the settings screen
-//     is there after a reload;
+//     is there after a reload, also when the page went with the screen up;
 //  5. a demo file chosen on the page plays in the demo player, and Escape leaves
-//     it for a game.
+//     it for a game;
+//  6. Backspace held flies back: the page shows again pictures flown seconds
+//     before.
 //
 // Usage: node touch_test.mjs BUILD_WEB_FOLDER ARTIFACT_FOLDER
 import fs from 'node:fs';
@@ -210,6 +212,21 @@ async function checkTablet(browser, server, problems) {
 
   await fingers.tap(canvas.x + canvas.width * 0.6, canvas.y + canvas.height * 0.5);
   await waitControls(page, true, 'after touching again');
+  console.log('-- MENU, HELP: the help page; BACK leaves it');
+  const tapOn = async (selector) => {
+    const at = await centreOf(page, selector);
+    await fingers.tap(at.x, at.y);
+  };
+  await tapOn('#touch-menu-button');
+  await page.waitForSelector('#touch-menu', {state: 'visible', timeout: 3000});
+  await tapOn('[data-control="14"]');
+  await expectPicture(page, 'touch_help', 3, 'help');
+  if (await page.isVisible('#touch-menu')) fail('the menu stays open after HELP');
+  await tapOn('#touch-menu-button');
+  await tapOn('[data-control="21"]');
+  await tapOn('#touch-menu-button');
+  await expectPicture(page, 'touch_help_left', 3, 'status');
+  console.log('the menu reaches the help and leaves it');
   await page.keyboard.down('a');
   await sleep(60);
   await page.keyboard.up('a');
@@ -344,6 +361,18 @@ async function checkSettingsKept(browser, server, problems) {
   console.log(`after the reload: sound ${after.state}, ${after.rendered} samples, level ${after.lastPeak}`);
   if (after.rendered === 0 || after.lastPeak !== 0) fail('the page forgot the muted sound');
   console.log('mute = true in rotorfire.settings, and the page reloaded plays muted');
+  // Changed again, and the page reloaded with the settings screen still up.
+  await press(page, 'p');
+  await press(page, 'o');
+  for (let i = 0; i < 6; ++i) await press(page, 'ArrowDown');
+  await press(page, 'ArrowRight');
+  await page.reload();
+  await waitFrames(page, 3);
+  const kept2 = await page.evaluate(() => localStorage.getItem('rotorfire.settings'));
+  if (!/mute\s*=\s*false/.test(kept2)) fail(`the page forgot a change as it went: ${kept2}`);
+  const last = await soundLevel(page);
+  if (last.lastPeak === 0) fail('the page forgot the sound switched on again as it went');
+  console.log('a change on the settings screen is kept when the page goes with it up');
   await context.close();
 }
 
@@ -376,6 +405,52 @@ async function checkDemoPlayer(browser, server, problems) {
   await context.close();
 }
 
+// Every picture the page shows from now on, as {at, hash}, in window.shown.
+async function watchPictures(page) {
+  await page.evaluate(() => {
+    window.shown = [];
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    const look = () => {
+      const words = new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer);
+      let hash = 2166136261;
+      for (let i = 0; i < words.length; ++i) hash = Math.imul(hash ^ words[i], 16777619);
+      const last = window.shown[window.shown.length - 1];
+      if (!last || last.hash !== hash) window.shown.push({at: performance.now(), hash});
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+}
+
+async function checkRewind(browser, server, problems) {
+  console.log('== Backspace held flies back in time');
+  const {context, page} = await openPage(browser, server, {viewport: tablet}, problems);
+  await press(page, 'Enter');  // god mode: nothing ends the flight meanwhile
+  // A steady turn: every frame's picture differs from the one before.
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.move(box.x + box.width * 0.4, box.y + box.height * 0.3);
+  await watchPictures(page);
+  await sleep(4000);
+  const rewindStart = await page.evaluate(() => performance.now());
+  await page.keyboard.down('Backspace');
+  await sleep(2000);
+  await page.keyboard.up('Backspace');
+  const shown = await page.evaluate(() => window.shown);
+  const flown = new Map();
+  for (const {at, hash} of shown) {
+    if (at < rewindStart && !flown.has(hash)) flown.set(hash, at);
+  }
+  const again = shown.filter(({at, hash}) => at >= rewindStart && flown.has(hash))
+                    .map(({hash}) => flown.get(hash));
+  if (again.length === 0) fail('rewind: no picture of the flight showed again');
+  const back = rewindStart - Math.min(...again);
+  console.log(`the rewind showed ${again.length} pictures again, the earliest flown ` +
+              `${back.toFixed(0)} ms before it started`);
+  if (back < 1500) fail('rewind: it went back less than 1.5 s in 2 s');
+  await context.close();
+}
+
 async function run() {
   const server = await startServer(buildWeb);
   const browser = await launchChromium();
@@ -386,6 +461,7 @@ async function run() {
     await checkGamepad(browser, server, problems);
     await checkSettingsKept(browser, server, problems);
     await checkDemoPlayer(browser, server, problems);
+    await checkRewind(browser, server, problems);
   } finally {
     await browser.close();
     await server.stop();
