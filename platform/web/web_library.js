@@ -141,6 +141,7 @@ mergeInto(LibraryManager.library, {
     restY: 0,
     landX: 0,
     landY: 0,
+    releases: [],      // each control's and the stick's: lets go of what a finger holds
 
     show: function(shown) {
       var touch = RotorfireTouch;
@@ -148,7 +149,12 @@ mergeInto(LibraryManager.library, {
       touch.shown = shown;
       document.body.classList.toggle('touch', shown);
       document.getElementById('touch').hidden = !shown;
-      if (!shown) RotorfireTouch.openMenu(false);
+      if (shown) return;
+      RotorfireTouch.openMenu(false);
+      // A hidden control hears no finger lift: whatever is held is let go now.
+      touch.releases.forEach(function(release) {
+        release();
+      });
     },
 
     openMenu: function(open) {
@@ -260,13 +266,14 @@ mergeInto(LibraryManager.library, {
         touch.drawStick(event.clientX - box.left, event.clientY - box.top);
       });
       var lift = function(event) {
-        if (event.pointerId !== touch.stickFinger) return;
+        if (touch.stickFinger === null || (event && event.pointerId !== touch.stickFinger)) return;
         touch.stickFinger = null;
         _rotorfire_touch_stick(2, 0, 0);
         touch.drawStick(null, null);
       };
       stick.addEventListener('pointerup', lift);
       stick.addEventListener('pointercancel', lift);
+      touch.releases.push(lift);
 
       layer.querySelectorAll('[data-control]').forEach(function(button) {
         var control = Number(button.dataset.control);
@@ -279,14 +286,15 @@ mergeInto(LibraryManager.library, {
           _rotorfire_touch_control(control, 1);
         });
         var release = function(event) {
-          if (event.pointerId !== finger) return;
+          if (finger === null || (event && event.pointerId !== finger)) return;
           finger = null;
           button.classList.remove('held');
           _rotorfire_touch_control(control, 0);
-          if (button.dataset.closes !== undefined) touch.openMenu(false);
+          if (event && button.dataset.closes !== undefined) touch.openMenu(false);
         };
         button.addEventListener('pointerup', release);
         button.addEventListener('pointercancel', release);
+        touch.releases.push(release);
       });
       var menuButton = document.getElementById('touch-menu-button');
       menuButton.addEventListener('pointerdown', function() {

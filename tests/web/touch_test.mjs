@@ -227,11 +227,18 @@ async function checkTablet(browser, server, problems) {
   await tapOn('#touch-menu-button');
   await expectPicture(page, 'touch_help_left', 3, 'status');
   console.log('the menu reaches the help and leaves it');
+  // GUN held as a key is pressed: the hidden button lets go of it.
+  const gunAgain = await centreOf(page, '[data-control="0"]');
+  await fingers.press(3, gunAgain.x, gunAgain.y);
+  await expectTracers(page, 'GUN held before the key');
   await page.keyboard.down('a');
   await sleep(60);
   await page.keyboard.up('a');
   await waitControls(page, false, 'after a key press');
-  console.log('a key press hides the controls');
+  await sleep(300);
+  await expectNoTracers(page, 'the controls hidden with GUN held');
+  await fingers.lift(3);
+  console.log('a key press hides the controls and lets go of what they held');
   await context.close();
 }
 
