@@ -21,13 +21,15 @@ const ms = (value) => (value === undefined ? '-' : value.toFixed(2));
 const row = (name, figures) =>
   console.log(`${name.padEnd(34)} n ${String(figures.count).padStart(5)}  mean ` +
               `${ms(figures.mean)}  median ${ms(figures.median)}  p95 ${ms(figures.p95)}  ` +
-              `max ${ms(figures.max)} ms`);
+              `p99 ${ms(figures.p99)}  max ${ms(figures.max)} ms`);
 
 function downloadSizes() {
   console.log('== download (gzip -9)');
   let raw = 0;
   let packed = 0;
-  for (const name of ['index.html', 'rotorfire.js', 'rotorfire.wasm', 'rotorfire-audio.js']) {
+  // Every file the service worker keeps for playing offline, and the worker.
+  for (const name of ['index.html', 'rotorfire.js', 'rotorfire.wasm', 'rotorfire-audio.js',
+                      'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'sw.js']) {
     const body = fs.readFileSync(path.join(buildWeb, name));
     const gzipped = zlib.gzipSync(body, {level: 9}).length;
     raw += body.length;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "flightlog/flight_log.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -107,9 +108,7 @@ int Migrate(sqlite3* db, int from) {
 }
 
 std::string Timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
+    const std::tm local = os::LocalTime(std::time(nullptr));
     char text[32];
     std::strftime(text, sizeof(text), "%Y%m%d-%H%M%S", &local);
     return text;
@@ -119,11 +118,13 @@ std::string Timestamp() {
 std::string MoveAside(const std::string& path) {
     const std::string aside = path + ".damaged-" + Timestamp();
     std::error_code error;
-    fs::rename(path, aside, error);
+    fs::rename(os::PathOf(path), os::PathOf(aside), error);
     if (error) return "";
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ignored;
-        if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
+        if (fs::exists(os::PathOf(path + suffix), ignored)) {
+            fs::rename(os::PathOf(path + suffix), os::PathOf(aside + suffix), ignored);
+        }
     }
     return aside;
 }
@@ -251,7 +252,7 @@ bool OpenFlightLog(FlightLog& log, const std::string& path, std::string& message
     CloseFlightLog(log);
     message.clear();
     std::error_code folderError;
-    fs::create_directories(fs::path(path).parent_path(), folderError);
+    fs::create_directories(os::PathOf(path).parent_path(), folderError);
     if (folderError) {
         message = path + ": cannot create its folder (" + folderError.message() +
                   "); flights are not logged";

@@ -1,10 +1,10 @@
 #include "frontend/flight_log_commands.h"
 
-#include <sys/stat.h>
-
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "frontend/demos.h"
@@ -12,6 +12,7 @@
 #include "platform/file_bytes.h"
 #include "platform/platform.h"
 #include "platform/session.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -70,11 +71,7 @@ bool StartReplaySession(const Options& options) {
 }  // namespace
 
 std::string FlightDataFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') return std::string(data) + "/rotorfire";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/rotorfire";
-    return "";
+    return os::FolderOf(os::UserFolder::Data);
 }
 
 bool OpenDataFolderLog(FlightLog& log, std::string& message) {
@@ -83,14 +80,18 @@ bool OpenDataFolderLog(FlightLog& log, std::string& message) {
         message = "no home folder (HOME) for the flight log; flights are not logged";
         return false;
     }
-    return OpenFlightLog(log, folder + "/flights.sqlite", message);
+    return OpenFlightLog(log, os::Join(folder, "flights.sqlite"), message);
 }
 
 int64_t StartedAtOfFile(const std::string& path, uint32_t frames) {
-    struct stat info = {};
-    const int64_t written = stat(path.c_str(), &info) == 0
-                                ? static_cast<int64_t>(info.st_mtime)
-                                : static_cast<int64_t>(std::time(nullptr));
+    std::error_code error;
+    const auto changed = std::filesystem::last_write_time(os::PathOf(path), error);
+    const int64_t written =
+        error
+            ? static_cast<int64_t>(std::time(nullptr))
+            : static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                       std::chrono::file_clock::to_sys(changed).time_since_epoch())
+                                       .count());
     return written - static_cast<int64_t>(frames / kFramesPerSecond);
 }
 
@@ -141,8 +142,7 @@ int ListLoggedFlights(const Options& options) {
                 "KILLS", "TIME", "ENDING", "ASSISTS");
     for (const LoggedFlight& flight : flights) {
         const std::time_t when = static_cast<std::time_t>(flight.startedAt);
-        std::tm local = {};
-        localtime_r(&when, &local);
+        const std::tm local = os::LocalTime(when);
         char date[32];
         std::strftime(date, sizeof(date), "%Y-%m-%d %H:%M", &local);
         const uint32_t seconds = flight.frames / kFramesPerSecond;
@@ -243,8 +243,7 @@ int PlayLoggedFlight(const Options& options) {
 
 int ExportFlight(const Options& options) {
     const std::string& path = options.exportPath;
-    struct stat info = {};
-    if (!options.force && stat(path.c_str(), &info) == 0) {
+    if (!options.force && os::Exists(path)) {
         Say(path + ": already exists (--force replaces it)");
         return 2;
     }

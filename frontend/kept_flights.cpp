@@ -1,9 +1,6 @@
 // Keeping the window's flights in the SQLite flight log (flightlog/).
 #include "frontend/kept_flights.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include "frontend/flight_log_commands.h"
 #include "platform/file_bytes.h"
 #include "platform/session.h"
+#include "platform/system.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -30,7 +28,7 @@ void Say(const std::string& line) {
 }
 
 // "flight-PID.demo" and what a killed game leaves: "flight-PID[-N].demo[.part]".
-bool LeftByAGame(const std::string& name, pid_t& pid) {
+bool LeftByAGame(const std::string& name, int64_t& pid) {
     const std::string head = "flight-";
     if (name.compare(0, head.size(), head) != 0) return false;
     const bool part = name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
@@ -41,14 +39,15 @@ bool LeftByAGame(const std::string& name, pid_t& pid) {
     while (at < stem.size() && stem[at] >= '0' && stem[at] <= '9' && number < INT32_MAX)
         number = number * 10 + (stem[at++] - '0');
     if (at == head.size()) return false;
-    pid = static_cast<pid_t>(number);
+    pid = number;
     return true;
 }
 
 // A game of that process still flies (its recording is no leftover).
-bool StillFlying(pid_t pid) {
-    if (pid == getpid()) return false;  // a game of ours never left one: an earlier process's
-    return kill(pid, 0) == 0 || errno == EPERM;
+bool StillFlying(int64_t pid) {
+    if (pid == os::ProcessId())
+        return false;  // a game of ours never left one: an earlier process's
+    return os::ProcessRuns(pid);
 }
 
 // A recording a game left behind goes into the log, replayed to find its numbers.
@@ -65,7 +64,7 @@ void KeepLeftover(const std::string& path) {
     if (!ReadDemo(bytes.data(), bytes.size(), demo, error) || demo.frames.empty()) {
         // Killed before its first second reached the file: nothing was flown.
         if (error.kind == DemoErrorKind::kEmpty || error.kind == DemoErrorKind::kNone) {
-            fs::remove(path, ignored);
+            os::Remove(path);
         } else {
             Say(path + ": " + error.message + "; left as it is");
         }
@@ -83,7 +82,7 @@ void KeepLeftover(const std::string& path) {
         Say(keptLog.path + ": " + reason + "; " + path + " left as it is");
         return;
     }
-    fs::remove(path, ignored);
+    os::Remove(path);
     Say(std::string(flight.finished ? "a flight" : "an unfinished flight") + " of a game that " +
         "was stopped is in the log as flight " + std::to_string(id));
 }
@@ -91,10 +90,10 @@ void KeepLeftover(const std::string& path) {
 void KeepLeftovers() {
     std::vector<std::string> found;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dataFolder, error)) {
-        pid_t pid = 0;
-        const std::string name = entry.path().filename().string();
-        if (LeftByAGame(name, pid) && !StillFlying(pid)) found.push_back(entry.path().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(os::PathOf(dataFolder), error)) {
+        int64_t pid = 0;
+        const std::string name = os::Utf8Of(entry.path().filename());
+        if (LeftByAGame(name, pid) && !StillFlying(pid)) found.push_back(os::Utf8Of(entry.path()));
     }
     if (found.empty()) return;
     // Replayed as fast as the game runs, without a window.
@@ -132,12 +131,12 @@ void ReadHall(int64_t id, HallOfFameRows& hall) {
 
 // The recording stays for the next start, under a name the next flight does not use.
 void SetAside(const KeptFlight& kept, const std::string& path) {
-    std::error_code error;
-    if (!fs::exists(path, error)) return;
+    if (!os::Exists(path)) return;
     const std::string aside = kept.recording.substr(0, kept.recording.size() - 5) + "-" +
                               std::to_string(kept.startedAt) + ".demo" +
                               (path.size() > kept.recording.size() ? ".part" : "");
-    fs::rename(path, aside, error);
+    std::string error;
+    os::Replace(path, aside, error);
 }
 
 }  // namespace
@@ -154,8 +153,9 @@ void StartKeepingFlights() {
 
 KeptFlight BeginKeptFlight() {
     if (!FlightLogOpen(keptLog)) return {};
-    return {.recording = dataFolder + "/flight-" + std::to_string(getpid()) + ".demo",
-            .startedAt = static_cast<int64_t>(std::time(nullptr))};
+    return {
+        .recording = os::Join(dataFolder, "flight-" + std::to_string(os::ProcessId()) + ".demo"),
+        .startedAt = static_cast<int64_t>(std::time(nullptr))};
 }
 
 namespace {
@@ -211,8 +211,7 @@ int64_t KeepFlight(const KeptFlight& kept, const FlightRecord& record, bool fini
         SetAside(kept, kept.recording);
         return 0;
     }
-    std::error_code ignored;
-    fs::remove(kept.recording, ignored);
+    os::Remove(kept.recording);
     ReadHall(id, hall);
     return id;
 }
@@ -224,9 +223,8 @@ int64_t KeepRecordedFlight(const std::string& path, const FlightRecord& record, 
 
 void DiscardKeptFlight(const KeptFlight& kept) {
     if (kept.recording.empty()) return;
-    std::error_code ignored;
-    fs::remove(kept.recording + ".part", ignored);
-    fs::remove(kept.recording, ignored);
+    os::Remove(kept.recording + ".part");
+    os::Remove(kept.recording);
 }
 
 void StopKeepingFlights() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "demo/checkpoints.h"
+#include "frontend/play.h"
 #include "frontend/summary.h"
 #include "loop/game_loop.h"
 #include "platform/input_tape.h"
@@ -370,4 +371,32 @@ std::string OutOfStepLine(const Demo& demo, uint32_t frame) {
                   "demo out of step at frame %u (recorded with rotorfire %u.%u)", frame,
                   demo.header.gameVersionMajor, demo.header.gameVersionMinor);
     return line;
+}
+
+int PlayDemoBytes(const std::vector<uint8_t>& bytes, const std::string& name,
+                  const Options& options) {
+    static Demo demo;
+    DemoError error = {};
+    if (!ReadDemo(bytes.data(), bytes.size(), demo, error)) {
+        std::fprintf(stderr, "rotorfire: %s: %s\n", name.c_str(), error.message);
+        return 2;
+    }
+    StartWindowSession(options);
+    Timeline* timeline = ProgramTimeline(options.timelineLimits);
+    if (timeline == nullptr) return 1;
+    if (!OpenDisplayOrSay()) return 1;
+    FlightMode flight{.timeline = timeline};
+    const PlayerOutcome outcome = PlayWithControls(demo, *timeline, 0, flight);
+    // The page flies on after the demo: the Escape that left the player, still
+    // held, is not the next game's. The stick at the neutral aim.
+    ResumeInputAfterJump(160, 120, true);
+    RememberSettings();
+    if (!outcome.outOfStep) {
+        if (!outcome.stopped && !outcome.tookOver) {
+            std::printf("rotorfire: the demo played to its end: %u frames\n", outcome.frames);
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "rotorfire: %s\n", OutOfStepLine(demo, outcome.outOfStepFrame).c_str());
+    return 3;
 }

@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "demo/demo_format.h"
 #include "frontend/flight.h"
+#include "frontend/options.h"
 #include "timeline/timeline.h"
 
 // What playing a demo came to.
@@ -23,6 +25,15 @@ struct PlayerOutcome {
     bool tookOver;            // the player flew on from a frame of the demo
     uint32_t frames;          // the frame reached
 };
+
+// The line that reports a demo out of step.
+std::string OutOfStepLine(const Demo& demo, uint32_t frame);
+
+// Shows a demo's bytes (the page's, which has no files) with the player's
+// controls from its start, in the program's session; name is for messages. The
+// program's exit status as the demo modes give it (demos.h).
+int PlayDemoBytes(const std::vector<uint8_t>& bytes, const std::string& name,
+                  const Options& options);
 
 // Plays a loaded demo with the player's controls, from frame `at` on, paused there
 // (0: from the start, playing). After T the flight is `flight`'s (its timeline

@@ -92,6 +92,7 @@ struct Screens {
     Overlay overlay;
     int helpPage;
     SettingsScreen settings;
+    bool settingsUp;
 };
 
 Screens screens = {};
@@ -383,13 +384,17 @@ bool Respond(const ScreenEvent& event) {
             } else {
                 screens.settings = {};
                 screens.settings.atOpen = Settings();
+                screens.settingsUp = true;
                 DrawSettings();
             }
             return true;
         case ScreenEvent::Kind::Key:
             return help ? HelpKey(event.key) : SettingsKey(event.key);
         case ScreenEvent::Kind::Closed:
-            if (!help) SaveSettingsScreen();
+            if (!help) {
+                SaveSettingsScreen();
+                screens.settingsUp = false;
+            }
             ShowScreenOverlay(nullptr);
             return true;
     }
@@ -400,6 +405,15 @@ bool Respond(const ScreenEvent& event) {
 
 void UseFrontScreens() {
     SetScreenResponder(Respond);
+}
+
+void KeepSettingsNow() {
+    if (screens.settingsUp) {
+        SaveSettingsScreen();
+        screens.settings.atOpen = Settings();
+    } else {
+        SaveStoredSettings();
+    }
 }
 
 // The help's lines: the controls as bound (the game's, then the front end's),

@@ -13,6 +13,10 @@
 // window, before the first game.
 void UseFrontScreens();
 
+// The program goes away (the page is closed or reloaded): the settings are kept,
+// with what the settings screen shows if it is up, as leaving it would keep them.
+void KeepSettingsNow();
+
 // The help's pages: the controls as bound, then what the game's words mean.
 int HelpPageCount(Language language);
 void BuildHelpOverlay(Overlay& overlay, int page, Language language,

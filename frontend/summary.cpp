@@ -9,6 +9,7 @@
 #include "frontend/texts.h"
 #include "platform/platform.h"
 #include "platform/session.h"
+#include "platform/system.h"
 #include "settings/player_settings.h"
 
 namespace {
@@ -79,8 +80,7 @@ std::string HallRow(const char* place, const HallOfFameEntry& entry, const Front
     char time[16];
     FormatFlightTime(entry.frames, time, sizeof(time));
     const std::time_t when = static_cast<std::time_t>(entry.startedAt);
-    std::tm local = {};
-    localtime_r(&when, &local);
+    const std::tm local = os::LocalTime(when);
     char row[64];
     std::snprintf(row, sizeof(row), "%s %5d %2d/%d %5s %02d.%02d.%02d %-3s", place, entry.score,
                   entry.enemiesDestroyed, kEnemyCount, time, local.tm_mday, local.tm_mon + 1,

@@ -5,6 +5,7 @@
 // system_windows.cpp, which is also the only file to include <windows.h>.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -58,6 +59,11 @@ std::string UsualFolderOf(UserFolder folder);
 bool PortableMode();
 // The folder of the running executable, "" when the system does not say.
 std::string ExecutableFolder();
+
+// This process's id, and whether a process of that id runs (for files a killed game
+// left behind, named by its process).
+int64_t ProcessId();
+bool ProcessRuns(int64_t id);
 
 // The folder that a user-dirs.dirs text names for XDG_PICTURES_DIR ("$HOME/..." or an
 // absolute path), with home put for $HOME; "" when it names none.

@@ -1,7 +1,9 @@
 // The operating system's services on Linux and other POSIX systems (system.h).
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -82,6 +84,15 @@ std::string ExecutableFolder() {
     const std::filesystem::path executable =
         std::filesystem::read_symlink("/proc/self/exe", ignored);
     return executable.empty() ? "" : executable.parent_path().string();
+}
+
+int64_t ProcessId() {
+    return static_cast<int64_t>(getpid());
+}
+
+bool ProcessRuns(int64_t id) {
+    if (id <= 0 || id > INT32_MAX) return false;
+    return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
 }
 
 std::tm LocalTime(std::time_t time) {

@@ -134,6 +134,20 @@ std::string ExecutableFolder() {
     }
 }
 
+int64_t ProcessId() {
+    return static_cast<int64_t>(GetCurrentProcessId());
+}
+
+bool ProcessRuns(int64_t id) {
+    if (id <= 0 || id > UINT32_MAX) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+}
+
 std::tm LocalTime(std::time_t time) {
     std::tm local = {};
     localtime_s(&local, &time);

@@ -1,8 +1,8 @@
 // Where the player's settings live between runs. In the window's build: a file,
 // $XDG_CONFIG_HOME/rotorfire/settings.toml (else ~/.config/rotorfire/settings.toml)
 // or the one --config names, written whole to a temporary file and renamed over
-// it, so that it is never half-written. In the browser: nowhere yet, so the page
-// plays with the defaults and keeps changes for the visit only.
+// it, so that it is never half-written. In the browser: the same text in the
+// page's storage, item rotorfire.settings.
 #pragma once
 
 #include <string>
@@ -23,5 +23,6 @@ PlayerSettings& StoredSettings();
 // (one line on standard error when the file cannot be written; the game goes on).
 void SaveStoredSettings();
 
-// The file read and written, "" when there is none (no home folder, a browser).
+// The file read and written, "" when there is none (no home folder); in the
+// browser, the page storage's item.
 const std::string& StoredSettingsPath();

@@ -19,7 +19,7 @@ from pathlib import Path
 PLATFORM_PUBLIC = ["platform/platform.h", "platform/session.h", "platform/overlay.h",
                    "platform/input_tape.h", "platform/keys.h", "platform/page_hash.h",
                    "platform/screenshot.h", "platform/bindings.h", "platform/mt19937.h",
-                   "platform/file_bytes.h", "platform/system.h"]
+                   "platform/file_bytes.h", "platform/system.h", "platform/page_storage.h"]
 # The headless backend's interface: for tests, benchmarks and tools only.
 HEADLESS = ["platform/headless/headless.h"]
 
@@ -60,7 +60,7 @@ RULES = [
     ("server/*", ["server/", "replay/", "daily/", "demo/", "game/game_state.h",
                   "base/numbers.h"] + PLATFORM_PUBLIC),
     ("main.cpp", ["frontend/", "settings/", "base/numbers.h"] + PLATFORM_PUBLIC),
-    ("web/*", ["frontend/", "base/numbers.h"] + PLATFORM_PUBLIC),
+    ("web/*", ["frontend/", "settings/", "base/numbers.h"] + PLATFORM_PUBLIC),
 ]
 # Tests, benchmarks and tools stand above everything, but for the private headers.
 # tests/support/ is shared by the tests, the benchmarks and the tools.

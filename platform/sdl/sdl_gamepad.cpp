@@ -4,13 +4,12 @@
 #include "platform/sdl/sdl_gamepad.h"
 
 #include "platform/input.h"
+#include "platform/pad_deflection.h"
 
 namespace {
 
 using input::kMostPads;
 using input::PadButton;
-
-constexpr int16_t kTriggerPressed = 16000;  // of 32767: a trigger pulled halfway fires
 
 struct Pad {
     SDL_JoystickID id;  // -1: free
@@ -67,6 +66,8 @@ PadButton ButtonOf(Uint8 button) {
             return PadButton::DpadUp;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
             return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DpadLeft;
         default:
             return PadButton::Count;
     }
@@ -117,10 +118,10 @@ bool HandleControllerEvent(const SDL_Event& event) {
                 MoveStick(*pad, axis == SDL_CONTROLLER_AXIS_LEFTY, event.caxis.value);
             } else if (axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
                 input::PadButtonChanged(SlotOf(*pad), PadButton::RightTrigger,
-                                        event.caxis.value >= kTriggerPressed);
+                                        event.caxis.value / 32767.0 >= kTriggerPressed);
             } else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
                 input::PadButtonChanged(SlotOf(*pad), PadButton::LeftTrigger,
-                                        event.caxis.value >= kTriggerPressed);
+                                        event.caxis.value / 32767.0 >= kTriggerPressed);
             }
             return true;
         }
@@ -167,12 +168,7 @@ bool HandleJoystickEvent(const SDL_Event& event) {
 }  // namespace
 
 double StickDeflection(int16_t raw, double deadZone) {
-    const double zone = deadZone < 0.0 ? 0.0 : deadZone > 0.9 ? 0.9 : deadZone;
-    const double travel = raw < 0 ? raw / 32768.0 : raw / 32767.0;
-    if (travel > -zone && travel < zone) return 0.0;
-    // The travel beyond the dead zone spans the whole reach.
-    const double beyond = (travel < 0 ? travel + zone : travel - zone);
-    return beyond / (1.0 - zone);
+    return PadDeflection(raw < 0 ? raw / 32768.0 : raw / 32767.0, deadZone);
 }
 
 void OpenGamepads(bool enabled) {

@@ -4,7 +4,7 @@
 set(WEB_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
 
 add_library(platform_web STATIC ${PLATFORM_CORE_SOURCES} platform/web/web_backend.cpp
-                                platform/web/web_sound.cpp)
+                                platform/web/web_controls.cpp platform/web/web_sound.cpp)
 target_include_directories(platform_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_web PRIVATE rotorfire_sound rotorfire_system)
 target_compile_options(platform_web PRIVATE -Wconversion -Wshadow)
@@ -30,7 +30,7 @@ target_link_options(rotorfire PRIVATE
   -sENVIRONMENT=web
   -sFILESYSTEM=0
   -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_rotorfire_audio_start,_rotorfire_audio_render,_rotorfire_fly_again)
+  -sEXPORTED_FUNCTIONS=_main,_rotorfire_audio_start,_rotorfire_audio_render,_rotorfire_fly_again,_rotorfire_touch_control,_rotorfire_touch_stick,_rotorfire_page_goes)
 set_property(TARGET rotorfire APPEND PROPERTY LINK_DEPENDS ${WEB_SOURCE_DIR}/web_library.js)
 
 # The page, the audio worklet, the web app manifest and its icons go beside the

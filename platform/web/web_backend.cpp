@@ -13,12 +13,16 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/overlay.h"
+#include "platform/page_storage.h"
 #include "platform/platform.h"
+#include "platform/web/web_controls.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_sound.h"
 
@@ -91,6 +95,7 @@ void YieldToBrowser(uint32_t milliseconds) {
     }
     emscripten_sleep(milliseconds);
     browser.lastYieldMs = emscripten_get_now();
+    PollPads();
 }
 
 // Under the end screens: shows what they drew and lets the page breathe once
@@ -248,6 +253,51 @@ void ShowSummaryButton(bool shown) {
 
 }  // namespace
 
+// The page's storage, through web_library.js.
+bool ReadPageStorage(const std::string& name, std::string& text, bool& missing) {
+    text.clear();
+    missing = false;
+    const int size = rotorfire_storage_size(name.c_str());
+    if (size == kStorageMissing) {
+        missing = true;
+        return true;
+    }
+    if (size < 0) return false;
+    std::vector<char> bytes(static_cast<size_t>(size) + 1);
+    rotorfire_storage_read(name.c_str(), bytes.data(), size + 1);
+    text.assign(bytes.data(), static_cast<size_t>(size));
+    return true;
+}
+
+bool WritePageStorage(const std::string& name, const std::string& text) {
+    return rotorfire_storage_write(name.c_str(), text.c_str()) != 0;
+}
+
+bool PageDemo(std::vector<uint8_t>& bytes, std::string& name) {
+    const int size = rotorfire_demo_size();
+    if (size < 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    char named[256] = {};
+    rotorfire_demo_read(bytes.data(), size, named, sizeof(named));
+    name = named;
+    return true;
+}
+
+namespace {
+
+void (*keepWhenPageGoes)() = nullptr;
+
+}  // namespace
+
+void WhenPageGoes(void (*keep)()) {
+    keepWhenPageGoes = keep;
+}
+
+// The page's pagehide.
+extern "C" EMSCRIPTEN_KEEPALIVE void rotorfire_page_goes() {
+    if (keepWhenPageGoes != nullptr) keepWhenPageGoes();
+}
+
 // The page's button: a new world.
 extern "C" EMSCRIPTEN_KEEPALIVE void rotorfire_fly_again() {
     input::MenuChosen(MenuChoice::FlyNewWorld);
@@ -329,6 +379,7 @@ void PumpAtKeyPoll() {
 
 // The frame's pause.
 void Delay(uint32_t milliseconds) {
+    FrameReadControls();
     double now = emscripten_get_now();
     if (browser.lastDelayEndMs > 0) rotorfire_note_time(kTimeFrame, now - browser.lastDelayEndMs);
     if (browser.pendingWrite) Draw(browser.shownPage);

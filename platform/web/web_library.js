@@ -126,7 +126,209 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  rotorfire_page_open__deps: ['$RotorfirePage', '$RotorfireSlot'],
+  // The touch controls: page elements over the picture (index.html), shown from
+  // the first touch until a key or the mouse is used. The left half is a stick
+  // that moves with the thumb from where it lands; each button presses what its
+  // key would (web_controls.cpp), held as long as the finger stays on it, so that
+  // one finger steers while another fires.
+  $RotorfireTouch: {
+    shown: false,
+    asked: false,      // fullscreen and landscape asked for, once
+    stickFinger: null, // the pointer id of the thumb on the stick
+    lastX: 0,
+    lastY: 0,
+    restX: 0,          // motion short of a window unit, kept for the next move
+    restY: 0,
+    landX: 0,
+    landY: 0,
+    releases: [],      // each control's and the stick's: lets go of what a finger holds
+
+    show: function(shown) {
+      var touch = RotorfireTouch;
+      if (touch.shown === shown) return;
+      touch.shown = shown;
+      document.body.classList.toggle('touch', shown);
+      document.getElementById('touch').hidden = !shown;
+      if (shown) return;
+      RotorfireTouch.openMenu(false);
+      // A hidden control hears no finger lift: whatever is held is let go now.
+      touch.releases.forEach(function(release) {
+        release();
+      });
+    },
+
+    openMenu: function(open) {
+      document.getElementById('touch-menu').hidden = !open;
+      document.getElementById('touch-menu-button').classList.toggle('held', open);
+    },
+
+    // A phone plays in the whole screen, turned sideways, where the browser lets
+    // a page ask for it (after a tap: both need the player's gesture).
+    askForScreen: function() {
+      var touch = RotorfireTouch;
+      if (touch.asked) return;
+      touch.asked = true;
+      var root = document.documentElement;
+      if (!root.requestFullscreen || document.fullscreenElement) return;
+      root.requestFullscreen({navigationUI: 'hide'}).then(function() {
+        if (screen.orientation && screen.orientation.lock) {
+          screen.orientation.lock('landscape').catch(function() {});
+        }
+      }, function() {});
+    },
+
+    // Window units (640 across the picture) per CSS pixel of the picture.
+    unitsPerPixel: function() {
+      var width = RotorfirePage.canvas.getBoundingClientRect().width;
+      return width > 0 ? 640 / width : 1;
+    },
+
+    drawStick: function(x, y) {
+      var touch = RotorfireTouch;
+      var ring = document.getElementById('touch-ring');
+      var knob = document.getElementById('touch-knob');
+      if (x === null) {
+        ring.hidden = true;
+        return;
+      }
+      ring.hidden = false;
+      ring.style.left = touch.landX + 'px';
+      ring.style.top = touch.landY + 'px';
+      knob.style.transform = 'translate(' + (x - touch.landX) + 'px,' + (y - touch.landY) + 'px)';
+    },
+
+    listen: function() {
+      var touch = RotorfireTouch;
+      var layer = document.getElementById('touch');
+      var stick = document.getElementById('touch-stick');
+      window.addEventListener('pointerdown', function(event) {
+        if (event.pointerType === 'touch') {
+          touch.show(true);
+          // The first touch lands on the picture: no mouse click comes of it.
+          if (event.target === RotorfirePage.canvas) event.preventDefault();
+        } else if (event.pointerType === 'mouse') {
+          touch.show(false);
+        }
+      }, true);
+      // A mouse that moved: not the browser's own move under a resting pointer as
+      // the page's layout changes.
+      var mouseAt = null;
+      window.addEventListener('pointermove', function(event) {
+        if (event.pointerType !== 'mouse') return;
+        var moved = !mouseAt || mouseAt[0] !== event.screenX || mouseAt[1] !== event.screenY;
+        mouseAt = [event.screenX, event.screenY];
+        if (moved) touch.show(false);
+      }, true);
+      window.addEventListener('keydown', function() {
+        touch.show(false);
+      }, true);
+      // Sound, the whole screen and landscape wait for a finger lifted.
+      window.addEventListener('pointerup', function(event) {
+        if (event.pointerType !== 'touch') return;
+        RotorfirePage.startAudio();
+        touch.askForScreen();
+      }, true);
+      // Nothing of the layer scrolls, zooms, selects or becomes a mouse click.
+      layer.addEventListener('pointerdown', function(event) {
+        event.preventDefault();
+      });
+      layer.addEventListener('contextmenu', function(event) {
+        event.preventDefault();
+      });
+
+      stick.addEventListener('pointerdown', function(event) {
+        if (touch.stickFinger !== null) return;
+        touch.stickFinger = event.pointerId;
+        stick.setPointerCapture(event.pointerId);
+        var box = layer.getBoundingClientRect();
+        touch.landX = event.clientX - box.left;
+        touch.landY = event.clientY - box.top;
+        touch.lastX = event.clientX;
+        touch.lastY = event.clientY;
+        touch.restX = 0;
+        touch.restY = 0;
+        _rotorfire_touch_stick(0, 0, 0);
+        touch.drawStick(touch.landX, touch.landY);
+      });
+      stick.addEventListener('pointermove', function(event) {
+        if (event.pointerId !== touch.stickFinger) return;
+        var scale = touch.unitsPerPixel();
+        var dx = (event.clientX - touch.lastX) * scale + touch.restX;
+        var dy = (event.clientY - touch.lastY) * scale + touch.restY;
+        touch.lastX = event.clientX;
+        touch.lastY = event.clientY;
+        var wholeX = Math.trunc(dx);
+        var wholeY = Math.trunc(dy);
+        touch.restX = dx - wholeX;
+        touch.restY = dy - wholeY;
+        if (wholeX !== 0 || wholeY !== 0) _rotorfire_touch_stick(1, wholeX, wholeY);
+        var box = layer.getBoundingClientRect();
+        touch.drawStick(event.clientX - box.left, event.clientY - box.top);
+      });
+      var lift = function(event) {
+        if (touch.stickFinger === null || (event && event.pointerId !== touch.stickFinger)) return;
+        touch.stickFinger = null;
+        _rotorfire_touch_stick(2, 0, 0);
+        touch.drawStick(null, null);
+      };
+      stick.addEventListener('pointerup', lift);
+      stick.addEventListener('pointercancel', lift);
+      touch.releases.push(lift);
+
+      layer.querySelectorAll('[data-control]').forEach(function(button) {
+        var control = Number(button.dataset.control);
+        var finger = null;
+        button.addEventListener('pointerdown', function(event) {
+          if (finger !== null) return;
+          finger = event.pointerId;
+          button.setPointerCapture(event.pointerId);
+          button.classList.add('held');
+          _rotorfire_touch_control(control, 1);
+        });
+        var release = function(event) {
+          if (finger === null || (event && event.pointerId !== finger)) return;
+          finger = null;
+          button.classList.remove('held');
+          _rotorfire_touch_control(control, 0);
+          if (event && button.dataset.closes !== undefined) touch.openMenu(false);
+        };
+        button.addEventListener('pointerup', release);
+        button.addEventListener('pointercancel', release);
+        touch.releases.push(release);
+      });
+      var menuButton = document.getElementById('touch-menu-button');
+      menuButton.addEventListener('pointerdown', function() {
+        touch.openMenu(document.getElementById('touch-menu').hidden);
+      });
+    },
+  },
+
+  // A pad of navigator.getGamepads() into the numbers web_page.h lays out: the
+  // standard layout's triggers by how far they are pulled, every other button
+  // 1 when pressed.
+  rotorfire_read_pad: function(index, reading) {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    var pad = pads && pads[index];
+    if (!pad || pad.connected === false) return 0;
+    var out = HEAPF64.subarray(reading >> 3, (reading >> 3) + 20);
+    var standard = pad.mapping === 'standard';
+    out[0] = standard ? 1 : 0;
+    out[1] = pad.axes[0] || 0;
+    out[2] = pad.axes[1] || 0;
+    for (var i = 0; i < 17; ++i) {
+      var button = pad.buttons[i];
+      var value = 0;
+      if (typeof button === 'number') {
+        value = button;
+      } else if (button) {
+        value = standard && (i === 6 || i === 7) ? button.value : button.pressed ? 1 : 0;
+      }
+      out[3 + i] = value;
+    }
+    return 1;
+  },
+
+  rotorfire_page_open__deps: ['$RotorfirePage', '$RotorfireSlot', '$RotorfireTouch'],
   rotorfire_page_open: function() {
     var page = RotorfirePage;
     Module['rotorfire'] = page;
@@ -150,6 +352,11 @@ mergeInto(LibraryManager.library, {
     }, true);
     window.addEventListener('mousedown', page.startAudio, true);
     RotorfireSlot.offerFiles();
+    RotorfireTouch.listen();
+    // What is not kept yet is kept as the page goes (closed, reloaded, left).
+    window.addEventListener('pagehide', function() {
+      _rotorfire_page_goes();
+    });
   },
 
   rotorfire_present__deps: ['$RotorfirePage'],
@@ -220,10 +427,12 @@ mergeInto(LibraryManager.library, {
   // The quick slot: a state file, base64 in the page's local storage.
   $RotorfireSlot: {
     key: 'rotorfire.quickState',
-    bytes: function() {
+    demoKey: 'rotorfire.demo',  // in the session's storage: the demo the page shows
+    // The slot's bytes, or another item's of another storage; null when there are none.
+    bytes: function(key, storage) {
       var text = null;
       try {
-        text = localStorage.getItem(RotorfireSlot.key);
+        text = (storage || localStorage).getItem(key || RotorfireSlot.key);
       } catch (e) {}
       if (text === null) return null;
       var binary = atob(text);
@@ -252,6 +461,23 @@ mergeInto(LibraryManager.library, {
           URL.revokeObjectURL(link.href);
         });
       }
+      // A demo file is shown by the demo player: the page opens again to show it.
+      var demo = document.getElementById('demo-load');
+      if (demo) {
+        demo.addEventListener('change', function() {
+          var file = demo.files && demo.files[0];
+          demo.blur();
+          if (!file) return;
+          file.arrayBuffer().then(function(buffer) {
+            if (!RotorfireSlot.store(new Uint8Array(buffer), RotorfireSlot.demoKey, sessionStorage)) {
+              return say('The page could not keep ' + file.name + '.');
+            }
+            sessionStorage.setItem(RotorfireSlot.demoKey + '.name', file.name);
+            location.search = '?demo';
+          });
+          demo.value = '';
+        });
+      }
       if (load) {
         load.addEventListener('change', function() {
           var file = load.files && load.files[0];
@@ -266,18 +492,65 @@ mergeInto(LibraryManager.library, {
         });
       }
     },
-    store: function(bytes) {
+    store: function(bytes, key, storage) {
       var binary = '';
       for (var i = 0; i < bytes.length; i += 0x8000) {
         binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
       }
       try {
-        localStorage.setItem(RotorfireSlot.key, btoa(binary));
+        (storage || localStorage).setItem(key || RotorfireSlot.key, btoa(binary));
         return true;
       } catch (e) {
         return false;
       }
     },
+  },
+
+  // Items of text in the page's storage (the settings).
+  rotorfire_storage_size: function(name) {
+    try {
+      var text = localStorage.getItem(UTF8ToString(name));
+      return text === null ? -1 : lengthBytesUTF8(text);
+    } catch (e) {
+      return -2;
+    }
+  },
+
+  rotorfire_storage_read: function(name, text, size) {
+    var value = '';
+    try {
+      value = localStorage.getItem(UTF8ToString(name)) || '';
+    } catch (e) {}
+    stringToUTF8(value, text, size);
+  },
+
+  rotorfire_storage_write: function(name, text) {
+    try {
+      localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // The demo the page was opened to show (?demo): its size (-1 when none), its
+  // bytes, and the file's name.
+  rotorfire_demo_size__deps: ['$RotorfireSlot'],
+  rotorfire_demo_size: function() {
+    if (!new URLSearchParams(location.search).has('demo')) return -1;
+    var bytes = RotorfireSlot.bytes(RotorfireSlot.demoKey, sessionStorage);
+    return bytes === null ? -1 : bytes.length;
+  },
+
+  rotorfire_demo_read__deps: ['$RotorfireSlot'],
+  rotorfire_demo_read: function(pointer, size, name, nameSize) {
+    var bytes = RotorfireSlot.bytes(RotorfireSlot.demoKey, sessionStorage);
+    if (bytes !== null) HEAPU8.set(bytes.subarray(0, size), pointer);
+    var named = 'the demo';
+    try {
+      named = sessionStorage.getItem(RotorfireSlot.demoKey + '.name') || named;
+    } catch (e) {}
+    stringToUTF8(named, name, nameSize);
   },
 
   rotorfire_slot_size__deps: ['$RotorfireSlot'],

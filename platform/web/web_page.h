@@ -11,6 +11,16 @@ constexpr int kTimeEndScreen = 2;  // an end screen's work between two turns of 
 
 constexpr double kNoDemoAsked = -2;
 
+// What rotorfire_read_pad writes of a pad: whether it has the standard layout,
+// its left stick's travel (-1 to 1 each way, down positive) and its buttons'
+// values (0 to 1; pressed counts as 1), by the Gamepad API's index.
+constexpr int kPadStandard = 0;
+constexpr int kPadStickX = 1;
+constexpr int kPadStickY = 2;
+constexpr int kPadButtons = 3;
+constexpr int kPadButtonsRead = 17;
+constexpr int kPadReadingSize = kPadButtons + kPadButtonsRead;
+
 // The page's functions, in web_library.js.
 extern "C" {
 void rotorfire_page_open();  // finds the canvas, starts listening for sound's gesture
@@ -31,4 +41,19 @@ void rotorfire_audio_pause(int paused);   // suspends or resumes Web Audio
 int rotorfire_slot_size();
 void rotorfire_slot_read(uint8_t* bytes, int size);
 int rotorfire_slot_write(const uint8_t* bytes, int size);
+// The demo the page was opened to show (?demo): its size in bytes (-1 when there
+// is none), its bytes and its file's name (NUL-terminated within nameSize bytes).
+int rotorfire_demo_size();
+void rotorfire_demo_read(uint8_t* bytes, int size, char* name, int nameSize);
+// An item of the page's storage: its size in UTF-8 bytes (kStorageMissing when
+// there is none, kStorageClosed when the page may not use its storage), its text
+// (NUL-terminated, within size bytes), and a new text (0 when refused).
+constexpr int kStorageMissing = -1;
+constexpr int kStorageClosed = -2;
+int rotorfire_storage_size(const char* name);
+void rotorfire_storage_read(const char* name, char* text, int size);
+int rotorfire_storage_write(const char* name, const char* text);
+// The pad at that index of navigator.getGamepads() into reading (kPadReadingSize
+// numbers); 0 when there is none there.
+int rotorfire_read_pad(int index, double* reading);
 }

@@ -1,9 +1,12 @@
 // What the browser test and the browser measurements share: a static server for
 // the browser build on 127.0.0.1, started and stopped by the caller, Debian's
 // Chromium driven by playwright-core, and reads of the page's state.
+import {spawnSync} from 'node:child_process';
+import fsSync from 'node:fs';
 import fs from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 
 import {chromium} from 'playwright-core';
 
@@ -100,12 +103,51 @@ export async function waitFrames(page, count, timeout = 20000) {
       [start, count], {timeout, polling: 20});
 }
 
-// Mean, median, 95th percentile and slowest of a list of milliseconds. The
+// Mean, median, 95th and 99th percentiles and slowest of a list of milliseconds. The
 // page's clock counts in steps of 0.1 ms; the mean of many is finer.
 export function summarise(times) {
   if (times.length === 0) return {count: 0};
   const sorted = [...times].sort((a, b) => a - b);
   const at = (share) => sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))];
   const mean = sorted.reduce((sum, time) => sum + time, 0) / sorted.length;
-  return {count: sorted.length, mean, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1]};
+  return {count: sorted.length, mean, median: at(0.5), p95: at(0.95), p99: at(0.99),
+          max: sorted[sorted.length - 1]};
+}
+
+// A check that did not hold: reported as its message alone.
+export class Failure extends Error {}
+export function fail(message) {
+  throw new Failure(message);
+}
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const pictureTool = path.resolve(path.dirname(fileURLToPath(import.meta.url)),
+                                 '../platform/window_picture.py');
+
+// The canvas's 320x200 pixels as a PNG in the artifact folder.
+export async function grabCanvas(page, artifacts, name) {
+  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  const file = path.join(artifacts, `${name}.png`);
+  fsSync.writeFileSync(file, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+  return file;
+}
+
+// The picture tool's checks (tests/platform/window_picture.py) on a PNG.
+export function examine(file, width, height, checks) {
+  const run = spawnSync('python3', [pictureTool, file, '0', '0', String(width), String(height),
+                                    ...checks], {encoding: 'utf8'});
+  return {status: run.status, output: (run.stdout + run.stderr).trim()};
+}
+
+// The rows where the ground begins at the screen's left and right edges.
+export async function groundRows(page, artifacts, name) {
+  const deadline = Date.now() + 3000;
+  for (;;) {
+    const {output} = examine(await grabCanvas(page, artifacts, name), 320, 200, ['tilt']);
+    const rows = /ground from row (\d+) at the left edge, row (\d+) at the right edge/.exec(output);
+    if (rows) return [Number(rows[1]), Number(rows[2])];
+    if (Date.now() > deadline) fail(`${name}: the horizon's ends could not be read: ${output}`);
+    await sleep(100);
+  }
 }

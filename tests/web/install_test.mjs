@@ -5,13 +5,15 @@
 //  3. after one visit, with the network gone, the page loads from the service
 //     worker's cache and the game starts and plays;
 //  4. back online, a changed build is fetched, the page offers to switch to it,
-//     and switching shows the new build.
+//     and switching shows the new build;
+//  5. the files the page keeps, and its service worker, are under 400 KB gzipped.
 // Prints the time from loading the page offline to its first picture.
 //
 // Usage: node install_test.mjs BUILD_WEB_FOLDER
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 import {launchChromiumWithProfile, pageState, startServer, waitFrames} from './harness.mjs';
 
@@ -58,6 +60,11 @@ async function run() {
       return (await cache.keys()).map((request) => new URL(request.url).pathname);
     });
     console.log(`cached: ${cached.join(', ')}`);
+    const kept = new Set([...cached.map((name) => name.slice(1) || 'index.html'), 'sw.js']);
+    const gzipped = [...kept].reduce((sum, name) => sum + zlib.gzipSync(
+        fs.readFileSync(path.join(buildWeb, name)), {level: 9}).length, 0);
+    console.log(`the page's files: ${(gzipped / 1024).toFixed(1)} KB gzipped`);
+    if (gzipped > 400 * 1024) fail(`the page's files are ${gzipped} bytes gzipped, over 400 KB`);
     for (const file of ['/index.html', '/rotorfire.js', '/rotorfire.wasm', '/rotorfire-audio.js']) {
       if (!cached.includes(file)) fail(`the service worker did not keep ${file}`);
     }

@@ -24,20 +24,17 @@
 // The pictures checked are kept in the artifact folder.
 //
 // Usage: node web_test.mjs BUILD_WEB_FOLDER ARTIFACT_FOLDER
-import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import {fileURLToPath} from 'node:url';
 
-import {launchChromium, pageState, startServer, summarise, waitFrames} from './harness.mjs';
+import {examine, fail, Failure, grabCanvas, groundRows, launchChromium, pageState, sleep, startServer,
+        summarise, waitFrames} from './harness.mjs';
 
 const [buildWeb, artifacts] = process.argv.slice(2);
 if (!buildWeb || !artifacts) {
   console.error('usage: node web_test.mjs BUILD_WEB_FOLDER ARTIFACT_FOLDER');
   process.exit(2);
 }
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const pictureTool = path.join(root, 'tests/platform/window_picture.py');
 fs.mkdirSync(artifacts, {recursive: true});
 
 // A world where no enemy comes near the start for the first minute, so that
@@ -46,26 +43,8 @@ const calmSeed = 4;
 const wide = {width: 1000, height: 700};
 const small = {width: 560, height: 420};
 
-class Failure extends Error {}
-function fail(message) {
-  throw new Failure(message);
-}
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The canvas's 320x200 pixels as a PNG in the artifact folder.
-async function grab(page, name) {
-  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
-  const file = path.join(artifacts, `${name}.png`);
-  fs.writeFileSync(file, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
-  return file;
-}
-
-function examine(file, width, height, checks) {
-  const run = spawnSync('python3', [pictureTool, file, '0', '0', String(width), String(height),
-                                    ...checks], {encoding: 'utf8'});
-  return {status: run.status, output: (run.stdout + run.stderr).trim()};
-}
+const grab = (page, name) => grabCanvas(page, artifacts, name);
 
 // Looks again and again, for up to `seconds`, until the checks pass: scenery
 // can cover what a check looks at. Fails with the last look's findings.
@@ -82,17 +61,7 @@ async function expect(page, name, seconds, ...checks) {
   }
 }
 
-// The rows where the ground begins at the screen's left and right edges.
-async function tiltRows(page, name) {
-  const deadline = Date.now() + 3000;
-  for (;;) {
-    const {output} = examine(await grab(page, name), 320, 200, ['tilt']);
-    const rows = /ground from row (\d+) at the left edge, row (\d+) at the right edge/.exec(output);
-    if (rows) return [Number(rows[1]), Number(rows[2])];
-    if (Date.now() > deadline) fail(`${name}: the horizon's ends could not be read: ${output}`);
-    await sleep(100);
-  }
-}
+const tiltRows = (page, name) => groundRows(page, artifacts, name);
 
 // The magenta house marks on the map, which tell worlds apart.
 async function houses(page, name) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/ (as `make web` does; nothing to do
 # when it is up to date) and plays it in headless Chromium: tests/web/web_test.mjs,
-# then installs it and plays it offline: tests/web/install_test.mjs.
+# then by touch, with a game controller and with settings kept in the page:
+# tests/web/touch_test.mjs; then installs it and plays it offline:
+# tests/web/install_test.mjs.
 #
 # Usage: web_test.sh SOURCE_FOLDER ARTIFACT_FOLDER
 # Exit status 77 (skipped) when emscripten, Node or Chromium is not installed.
@@ -30,4 +32,5 @@ export NODE_PATH=/usr/share/nodejs
 cmake --build build-web -j 2
 export CHROMIUM=$chromium
 node tests/web/web_test.mjs build-web "$artifacts"
+node tests/web/touch_test.mjs build-web "$artifacts/touch"
 node tests/web/install_test.mjs build-web
