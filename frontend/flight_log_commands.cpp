@@ -234,6 +234,11 @@ bool LoggedDemo(int64_t id, Demo& demo, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+bool LoggedFlightDemo(int64_t id, std::vector<uint8_t>& bytes) {
+    static Demo demo;
+    return LoggedDemo(id, demo, bytes);
+}
+
 int PlayLoggedFlight(const Options& options) {
     static Demo demo;
     std::vector<uint8_t> bytes;

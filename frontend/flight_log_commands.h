@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "demo/demo_format.h"
 #include "flightlog/flight_log.h"
@@ -17,6 +18,9 @@ int ListLoggedFlights(const Options& options);
 int ImportFlight(const Options& options);
 int PlayLoggedFlight(const Options& options);
 int ExportFlight(const Options& options);
+
+// The demo of the logged flight id, for --submit ID; false after saying why in a line.
+bool LoggedFlightDemo(int64_t id, std::vector<uint8_t>& bytes);
 
 // A demo that --record finished, kept in the log (opened by StartKeepingFlights)
 // with the numbers its game ended with; the file stays. The flight's id, or 0.

@@ -9,6 +9,7 @@
 #include "demo/demo_format.h"
 #include "generated/version.h"
 #include "platform/session.h"
+#include "settings/player_settings.h"
 
 namespace {
 
@@ -171,10 +172,14 @@ std::string CheckCombinations(const Options& o) {
     if (o.daily && (!o.playPath.empty() || !o.timedemoPath.empty())) {
         return "--daily cannot be used with a demo, which carries its own seed";
     }
+    if (!o.serverUrl.empty() && !ServerUrlProblem(o.serverUrl).empty()) {
+        return "--server: " + Quoted(o.serverUrl) + " " + ServerUrlProblem(o.serverUrl);
+    }
+    if (!o.playerName.empty() && !PlayerNameProblem(o.playerName).empty()) {
+        return "--name: " + Quoted(o.playerName) + " " + PlayerNameProblem(o.playerName);
+    }
     if (!o.submitPath.empty()) {
         if (modes > 0 || o.daily) return "--submit cannot be used with another mode";
-        if (o.serverUrl.empty()) return "--submit needs --server URL";
-        if (o.playerName.empty()) return "--submit needs --name NAME";
     }
     return {};
 }
@@ -272,10 +277,11 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& options,
     app.add_flag("--daily", o.daily,
                  "Fly today's world: the same for everyone, chosen by the date (UTC)");
     app.add_option("--submit", o.submitPath,
-                   "Send the demo in FILE to the score server, which replays it, and say "
-                   "what it answered")
-        ->type_name("FILE");
-    app.add_option("--server", o.serverUrl, "The score server, e.g. http://localhost:8080")
+                   "Send the demo in FILE, or the logged flight ID, to the score server, which "
+                   "replays it, and say what it answered")
+        ->type_name("FILE|ID");
+    app.add_option("--server", o.serverUrl,
+                   "The score server, e.g. http://localhost:8080 (else the settings')")
         ->type_name("URL");
     app.add_option("--name", o.playerName,
                    "Your name on the score board: 1 to 16 printable ASCII characters")

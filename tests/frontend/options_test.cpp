@@ -223,8 +223,10 @@ TEST(Options, DailyAndSubmit) {
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"--daily", "--seed", "3"}, "--daily and --seed cannot be used together"},
         {{"--daily", "--play", "a.demo"}, "--daily cannot be used with a demo"},
-        {{"--submit", "f.demo", "--name", "Ace"}, "--submit needs --server URL"},
-        {{"--submit", "f.demo", "--server", "http://x"}, "--submit needs --name NAME"},
+        {{"--submit", "f.demo", "--server", "ftp://x"},
+         "--server: 'ftp://x' is not an http:// or https:// address"},
+        {{"--submit", "f.demo", "--name", "Seventeen letters"},
+         "--name: 'Seventeen letters' is not 1 to 16 characters"},
         {{"--submit", "f.demo", "--server", "http://x", "--name", "A", "--play", "b.demo"},
          "--submit cannot be used with another mode"},
     };

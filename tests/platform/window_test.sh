@@ -32,6 +32,9 @@
 #     with kill -9 in flight is kept at the next start as unfinished; a game
 #     flown to its summary shows the hall of fame with it marked NOU; the log
 #     passes PRAGMA integrity_check and --flights prints the four.
+# 12. a score server on 127.0.0.1: a game flown to its summary with --server and
+#     --name, and U: the flight is on the server's board, and the answer on
+#     standard error.
 # HOME and XDG_CONFIG_HOME point at a folder of the test's own throughout.
 #
 # Usage: window_test.sh ROTORFIRE_BINARY ARTIFACT_FOLDER
@@ -858,6 +861,46 @@ grep -Eq '^ +4 .* left +- *$' "$artifacts/flights.txt" || fail "--flights: the g
 grep -Eq '^ +2 .* victory +god mode$' "$artifacts/flights.txt" || fail "--flights: the victory is not flight 2"
 XDG_DATA_HOME=$log_data "$rotorfire" --flights --best | sed -n 2p | grep -Eq '^ +4 ' ||
     fail "--flights --best: the flight without assists is not first"
+
+# --- 12. U on the summary sends the flight to a score server -------------------
+echo "== score server"
+server_binary=$(dirname "$rotorfire")/rotorfire-server
+[[ -x $server_binary ]] || fail "no score server at $server_binary"
+"$server_binary" --listen 127.0.0.1:0 --database "$work/scores.sqlite" --uploads-per-minute 0 \
+    >"$artifacts/server.stdout" 2>"$artifacts/server.stderr" &
+other_pid=$!
+server_url=""
+for _ in $(seq 1 100); do
+    server_url=$(grep -Eo 'http://127\.0\.0\.1:[0-9]+' "$artifacts/server.stdout" | head -n 1) || true
+    [[ -n $server_url ]] && break
+    sleep 0.1
+done
+[[ -n $server_url ]] || fail "the score server did not say where it listens"
+game_env=(XDG_DATA_HOME="$work/serverlog")
+start_game uploaded --seed "$calm_seed" --server "$server_url" --name Window
+expect uploaded_flying 3 status
+hold Escape 200
+expect uploaded_melt 2 melt
+expect uploaded_summary 20 hall
+xdotool key --delay 0 u
+board=""
+for _ in $(seq 1 100); do
+    board=$("$python" -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1] + "/api/leaderboard").read().decode())' "$server_url") || true
+    [[ $board == *'"Window"'* ]] && break
+    sleep 0.1
+done
+[[ $board == *'"Window"'* ]] || fail "U: the flight is not on the server's board: $board"
+capture
+examine uploaded_answer status >/dev/null || true
+hold Escape 100
+wait_for_exit uploaded 10
+game_env=()
+kill "$other_pid" 2>/dev/null || true
+wait "$other_pid" 2>/dev/null || true
+other_pid=""
+grep -q '^rotorfire: verified: score [0-9]*, rank 1 on the board' "$artifacts/uploaded.stderr" ||
+    fail "U: no answer on standard error: $(cat "$artifacts/uploaded.stderr")"
+echo "U: $(grep '^rotorfire: verified' "$artifacts/uploaded.stderr")"
 
 # --- 8. No display: one line on standard error, status 1 ---------------------
 echo "== no display"

@@ -322,6 +322,22 @@ TEST_F(ServerApi, TheGameSubmitsADemoFile) {
         << out;
     auto client = server_->Client();
     EXPECT_EQ(Json(client.Get("/api/leaderboard"))[0]["name"], "Tester");
+    // --submit ID sends a logged flight: the same bytes, so the server knows them.
+    const TempFolder data;
+    const std::string inData = "HOME=" + data.Path() + " XDG_CONFIG_HOME=" + data.Path() +
+                               "/config XDG_DATA_HOME=" + data.Path() + " ";
+    run(inData + ROTORFIRE_GAME_BINARY + " --import " + path + " 2>&1", status);
+    ASSERT_EQ(status, 0);
+    out =
+        run(inData + ROTORFIRE_GAME_BINARY + " --submit 1 --server " + url + " --name Tester 2>&1",
+            status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("already sent as flight"), std::string::npos) << out;
+    out =
+        run(inData + ROTORFIRE_GAME_BINARY + " --submit 7 --server " + url + " --name Tester 2>&1",
+            status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     server_->Stop();
     out = run(command, status);
     EXPECT_EQ(status, 1) << out;
