@@ -5,14 +5,7 @@
 
 #include <string>
 
-struct HttpAnswer {
-    bool validUrl = false;  // base was an address the client takes
-    bool reached = false;   // an answer came
-    std::string error;      // when none came: "no connection", "no answer in time", ...
-    int status = 0;
-    std::string body;
-    std::string retryAfter;  // the Retry-After header, "" without one
-};
+#include "frontend/server_answer.h"
 
 // POSTs body to base (scheme, host and port) + target, waiting at most
 // timeoutSeconds to connect, to send and to read.

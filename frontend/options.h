@@ -59,8 +59,11 @@ struct Options {
     bool offerQuit = true;
     TimelineLimits timelineLimits;
     // How U on the summary sends a flight to the score server, in the background:
-    // set by the window's entry; none in the browser, which has no client yet.
+    // set by the window's entry and the browser's.
     FlightSender sender = {};
+    // Where a flight records itself for U when the flight log keeps none: the data
+    // folder when "". The browser's entry names a folder of its in-memory files.
+    std::string flightFolder;
 };
 
 enum class ParseOutcome { Run, ShowHelp, ShowVersion, Error };

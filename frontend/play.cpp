@@ -92,7 +92,8 @@ ServerChoice ServerFrom(const Options& options) {
     if (options.sender.start == nullptr) return server;
     server.url = options.serverUrl.empty() ? StoredSettings().serverUrl : options.serverUrl;
     server.name = options.playerName.empty() ? StoredSettings().playerName : options.playerName;
-    const std::string folder = os::FolderOf(os::UserFolder::Data);
+    const std::string folder =
+        options.flightFolder.empty() ? os::FolderOf(os::UserFolder::Data) : options.flightFolder;
     std::string error;
     if (!server.url.empty() && !folder.empty() && os::MakeFolders(folder, error)) {
         server.demoPath = os::Join(folder, "last-flight.demo");

@@ -6,16 +6,7 @@
 #include <string>
 
 #include "frontend/options.h"
-
-// What the server made of a flight.
-struct SubmitAnswer {
-    enum class Outcome { kUnreachable, kVerified, kKnown, kQueued, kRefused };
-    Outcome outcome = Outcome::kUnreachable;
-    std::string line;  // one line for the player
-};
-
-// Seconds the game waits for the server, connecting and answering.
-constexpr int kSubmitTimeoutSeconds = 5;
+#include "frontend/server_answer.h"
 
 // POSTs the demo's bytes to SERVER/api/flights?name=NAME and reads the answer.
 // Called by --submit, and by the summary once the flight log lands.

@@ -19,7 +19,8 @@ from pathlib import Path
 PLATFORM_PUBLIC = ["platform/platform.h", "platform/session.h", "platform/overlay.h",
                    "platform/input_tape.h", "platform/keys.h", "platform/page_hash.h",
                    "platform/screenshot.h", "platform/bindings.h", "platform/mt19937.h",
-                   "platform/file_bytes.h", "platform/system.h", "platform/page_storage.h"]
+                   "platform/file_bytes.h", "platform/system.h", "platform/page_storage.h",
+                   "platform/page_site.h"]
 # The headless backend's interface: for tests, benchmarks and tools only.
 HEADLESS = ["platform/headless/headless.h"]
 

@@ -4,7 +4,8 @@
 set(WEB_SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
 
 add_library(platform_web STATIC ${PLATFORM_CORE_SOURCES} platform/web/web_backend.cpp
-                                platform/web/web_controls.cpp platform/web/web_sound.cpp)
+                                platform/web/web_controls.cpp platform/web/web_sound.cpp
+                                platform/web/web_site.cpp)
 target_include_directories(platform_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_web PRIVATE rotorfire_sound rotorfire_system)
 target_compile_options(platform_web PRIVATE -Wconversion -Wshadow)
@@ -22,13 +23,15 @@ target_link_libraries(rotorfire PRIVATE rotorfire_play rotorfire_timeline rotorf
 # demo player joined main for ?demo=URL, with a second instance of the loop). The
 # rest of the frame runs as plain WebAssembly.
 # Calls through function pointers are left out of the analysis: no function whose
-# address is taken can reach the sleep (the page's event handlers never sleep).
+# address is taken can reach the sleep (the page's event handlers never sleep, nor
+# does the summary's sender, whose fetch answers while the game waits).
+# The in-memory files hold each flight's recording for U on the summary.
 target_link_options(rotorfire PRIVATE
   -sASYNCIFY
   -sASYNCIFY_IGNORE_INDIRECT
   --js-library=${WEB_SOURCE_DIR}/web_library.js
   -sENVIRONMENT=web
-  -sFILESYSTEM=0
+  -sFILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_rotorfire_audio_start,_rotorfire_audio_render,_rotorfire_fly_again,_rotorfire_touch_control,_rotorfire_touch_stick,_rotorfire_page_goes)
 set_property(TARGET rotorfire APPEND PROPERTY LINK_DEPENDS ${WEB_SOURCE_DIR}/web_library.js)

@@ -570,6 +570,84 @@ mergeInto(LibraryManager.library, {
     return RotorfireSlot.store(HEAPU8.subarray(pointer, pointer + size)) ? 1 : 0;
   },
 
+  // The site the page came from (page_site.h): its origin, its address's
+  // parameters, and the one POST in flight, whose answer waits here for the game.
+  $RotorfireSite: {
+    post: 0,       // the number of the request last sent
+    answer: null,  // its answer once it came: {status, error, body, contentType, retryAfter}
+
+    text: function(which, name) {
+      var answer = RotorfireSite.answer || {};
+      switch (which) {
+        case 0:
+          return /^https?:$/.test(location.protocol) ? location.origin : '';
+        case 1:
+          return new URLSearchParams(location.search).get(UTF8ToString(name));
+        case 2:
+          return answer.error;
+        case 3:
+          return answer.body;
+        case 4:
+          return answer.contentType;
+        case 5:
+          return answer.retryAfter;
+      }
+      return null;
+    },
+  },
+
+  // A text of the site (RotorfireSite.text's kinds): its size in UTF-8 bytes, -1
+  // when there is none; then the text, NUL-terminated within size bytes.
+  rotorfire_site_text_size__deps: ['$RotorfireSite'],
+  rotorfire_site_text_size: function(which, name) {
+    var text = RotorfireSite.text(which, name);
+    return text === null || text === undefined ? -1 : lengthBytesUTF8(text);
+  },
+
+  rotorfire_site_text__deps: ['$RotorfireSite'],
+  rotorfire_site_text: function(which, name, out, size) {
+    stringToUTF8(RotorfireSite.text(which, name) || '', out, size);
+  },
+
+  // POSTs the bytes to url; the answer, or why none came, is kept for the game to
+  // poll. A request still out when a new one starts is forgotten.
+  rotorfire_post_start__deps: ['$RotorfireSite'],
+  rotorfire_post_start: function(url, bytes, size, timeoutMs) {
+    var site = RotorfireSite;
+    var number = ++site.post;
+    site.answer = null;
+    var keep = function(answer) {
+      if (number === site.post) site.answer = answer;
+    };
+    var controller = new AbortController();
+    var timer = setTimeout(function() {
+      controller.abort();
+    }, timeoutMs);
+    fetch(UTF8ToString(url), {
+      method: 'POST',
+      body: HEAPU8.slice(bytes, bytes + size),
+      headers: {'Content-Type': 'application/octet-stream'},
+      cache: 'no-store',
+      signal: controller.signal,
+    }).then(function(response) {
+      return response.text().then(function(body) {
+        keep({status: response.status, error: '', body: body,
+              contentType: response.headers.get('Content-Type') || '',
+              retryAfter: response.headers.get('Retry-After') || ''});
+      });
+    }).catch(function() {
+      keep({status: 0, error: controller.signal.aborted ? 'no answer in time' : 'no connection'});
+    }).then(function() {
+      clearTimeout(timer);
+    });
+  },
+
+  // The answer's status: -1 while it is awaited, 0 when none came.
+  rotorfire_post_status__deps: ['$RotorfireSite'],
+  rotorfire_post_status: function() {
+    return RotorfireSite.answer ? RotorfireSite.answer.status : -1;
+  },
+
   rotorfire_audio_pause__deps: ['$RotorfirePage'],
   rotorfire_audio_pause: function(paused) {
     var audio = RotorfirePage.audio;

@@ -56,4 +56,19 @@ int rotorfire_storage_write(const char* name, const char* text);
 // The pad at that index of navigator.getGamepads() into reading (kPadReadingSize
 // numbers); 0 when there is none there.
 int rotorfire_read_pad(int index, double* reading);
+// The site the page came from (page_site.h): a text of it, its size in UTF-8 bytes
+// (-1 when there is none), then the text (NUL-terminated within size bytes); name
+// is the parameter's for kSiteParameter.
+constexpr int kSiteOrigin = 0;  // "" for a page opened from a file
+constexpr int kSiteParameter = 1;
+constexpr int kSiteAnswerError = 2;  // of the POST's answer: why none came
+constexpr int kSiteAnswerBody = 3;
+constexpr int kSiteAnswerType = 4;   // Content-Type
+constexpr int kSiteAnswerRetry = 5;  // Retry-After
+int rotorfire_site_text_size(int which, const char* name);
+void rotorfire_site_text(int which, const char* name, char* text, int size);
+// POSTs size bytes to url in the background, giving up after timeoutMs; the status
+// of its answer: -1 while awaited, 0 when none came.
+void rotorfire_post_start(const char* url, const uint8_t* bytes, int size, double timeoutMs);
+int rotorfire_post_status();
 }

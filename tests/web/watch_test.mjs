@@ -1,5 +1,6 @@
 // The score server's board in Debian's Chromium: the page lists the uploaded
-// flights, and "Watch" opens the browser build, which plays that demo to its end.
+// flights, and "Watch" opens the browser build, which plays that demo to its end;
+// a flight flown in that page goes to the board with U on its summary.
 // Usage: node watch_test.mjs SERVER_BINARY WEB_FOLDER DEMO_FOLDER ARTIFACT_FOLDER
 import {spawn} from 'node:child_process';
 import fs from 'node:fs/promises';
@@ -87,6 +88,36 @@ try {
   check(messages.some((m) => m.includes('the demo played to its end: 53 frames')),
         `the demo reaches its end (${state.frames} frames): ${messages.join(' | ')}`);
   await page.screenshot({path: path.join(artifacts, 'watched.png')});
+
+  // U on the summary: a flight flown in the page goes to the server it came from,
+  // under the name of the page's address, and the answer shows.
+  messages.length = 0;
+  await page.goto(`${origin}/watch/index.html?seed=4&name=Browser`);
+  await page.waitForFunction(() => (window.Module?.rotorfire?.frameTimes.length ?? 0) >= 5,
+                             null, {timeout: 30000, polling: 20});
+  // Escape, read once a frame, held until the end screen runs.
+  await page.keyboard.down('Escape');
+  await page.waitForFunction(() => (window.Module?.rotorfire?.endScreenTimes.length ?? 0) > 0,
+                             null, {timeout: 30000, polling: 20});
+  await page.keyboard.up('Escape');
+  await page.waitForSelector('#fly-again', {state: 'visible', timeout: 60000});
+  const summary = await canvas();
+  await page.keyboard.press('KeyU');
+  let board = [];
+  for (let tries = 0; tries < 300 && !board.some((row) => row.name === 'Browser'); ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    board = await (await fetch(`${origin}/api/leaderboard`)).json();
+  }
+  const flown = board.find((row) => row.name === 'Browser');
+  check(flown?.seed === 4, `U: the board lists the page's flight of world 4: ${JSON.stringify(board)}`);
+  for (let tries = 0; tries < 100 && !messages.some((m) => m.includes('verified: score'));
+       ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  check(messages.some((m) => m.includes('rotorfire: verified: score') && m.includes('rank')),
+        `U: the answer reaches the console: ${messages.join(' | ')}`);
+  check(await canvas() !== summary, 'U: the answer shows over the summary');
+  await page.screenshot({path: path.join(artifacts, 'uploaded.png')});
 } catch (error) {
   check(false, error.message);
 } finally {
