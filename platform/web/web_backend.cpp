@@ -298,9 +298,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rotorfire_page_goes() {
     if (keepWhenPageGoes != nullptr) keepWhenPageGoes();
 }
 
-// The page's button: a new world.
-extern "C" EMSCRIPTEN_KEEPALIVE void rotorfire_fly_again() {
-    input::MenuChosen(MenuChoice::FlyNewWorld);
+// The summary's buttons on the page: a new world, or the same world again.
+extern "C" EMSCRIPTEN_KEEPALIVE void rotorfire_fly_again(int sameWorld) {
+    input::MenuChosen(sameWorld != 0 ? MenuChoice::FlySameWorld : MenuChoice::FlyNewWorld);
 }
 
 namespace backend {

@@ -407,21 +407,25 @@ mergeInto(LibraryManager.library, {
     if (times.length < 100000) times.push(milliseconds);
   },
 
-  // The summary's "Fly again" button: a new world. Enter and R are the game's
-  // own keys on the summary.
+  // The summary's buttons, "Fly again" (a new world) and "Same world", for a
+  // player without keys (Enter and R are the game's own keys on the summary).
   rotorfire_summary_shown__deps: ['$RotorfirePage'],
   rotorfire_summary_shown: function(shown) {
     var page = RotorfirePage;
-    var button = document.getElementById('fly-again');
+    var buttons = [document.getElementById('fly-again'), document.getElementById('same-world')];
     if (!page.flyAgainListening) {
       page.flyAgainListening = true;
-      button.addEventListener('click', function() {
-        _rotorfire_fly_again();
-        button.blur();
+      buttons.forEach(function(button, sameWorld) {
+        button.addEventListener('click', function() {
+          _rotorfire_fly_again(sameWorld);
+          button.blur();
+        });
       });
     }
-    button.hidden = shown === 0;
-    if (shown !== 0) button.focus();
+    buttons.forEach(function(button) {
+      button.hidden = shown === 0;
+    });
+    if (shown !== 0) buttons[0].focus();
   },
 
   // The quick slot: a state file, base64 in the page's local storage.

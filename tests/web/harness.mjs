@@ -151,3 +151,18 @@ export async function groundRows(page, artifacts, name) {
     await sleep(100);
   }
 }
+
+// The magenta house marks of a map, from the examiner's "houses" output: they tell
+// worlds apart.
+export function houseMarks(output) {
+  return new Set(/houses: \d+ magenta pixels: (.*)/.exec(output)[1].split(' '));
+}
+
+// How much two maps' house marks agree, from 0 to 1. An enemy flying over a
+// house hides a few of its pixels, and a loaded machine looks at a different
+// frame each time, so one world's two looks need not agree to the pixel;
+// two worlds' houses hardly overlap at all.
+export function housesAgree(first, second) {
+  const shared = [...first].filter((mark) => second.has(mark)).length;
+  return shared / Math.max(first.size, second.size);
+}

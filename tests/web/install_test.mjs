@@ -145,15 +145,11 @@ async function run() {
       }
       return shown;
     };
-    let build = await newBuildShown(20);
-    // Chromium now and then holds the new build back until the old one has finished
-    // what it serves the open page, and the page does not reload by itself; the new
-    // build, switched to, is then the one the next load gets (said, not hidden).
-    if (build !== 'next') {
-      console.log('the switch did not come within 20 s; the page loaded again');
-      await page.reload().catch(() => {});
-      build = await newBuildShown(20);
-    }
+    // Chromium can hold the old build serving the open page; the page then loads
+    // again by itself after a few seconds, and the new build takes over.
+    const switchStart = Date.now();
+    const build = await newBuildShown(30);
+    if (build === 'next') console.log(`the new build shows ${Date.now() - switchStart} ms after the choice`);
     if (build !== 'next') {
       const seen = await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();

@@ -6,7 +6,8 @@
 //     controls; MENU reaches the help and BACK leaves it; a key hides them;
 //  2. touch on a phone, upright and sideways: the picture and its controls fill
 //     the screen, every control inside it, thumb-sized, and none over the middle
-//     of the view (screenshots in the artifact folder);
+//     of the view (screenshots in the artifact folder); there, MENU's END FIGHT
+//     reaches the summary, whose "Same world" button flies the same world again;
 //  3. a game controller through the Gamepad API (a test double the page finds in
 //     navigator.getGamepads): its stick steers and its right trigger fires;
 //  4. the settings live in the page's storage: a change on the settings screen
@@ -20,8 +21,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {examine, fail, Failure, grabCanvas, groundRows, launchChromium, pageState, sleep, startServer,
-        waitFrames} from './harness.mjs';
+import {examine, fail, Failure, grabCanvas, groundRows, houseMarks, housesAgree, launchChromium, pageState,
+        sleep, startServer, waitFrames} from './harness.mjs';
 
 const [buildWeb, artifacts] = process.argv.slice(2);
 if (!buildWeb || !artifacts) {
@@ -239,6 +240,54 @@ async function checkTablet(browser, server, problems) {
   await expectNoTracers(page, 'the controls hidden with GUN held');
   await fingers.lift(3);
   console.log('a key press hides the controls and lets go of what they held');
+  await context.close();
+}
+
+// A fight ended and the same world flown again without a key: MENU, END FIGHT,
+// then the summary's "Same world" button, on a phone held sideways.
+async function checkSummaryByTouch(browser, server, problems) {
+  console.log('== by touch: the fight ended from the menu, the same world flown again');
+  const viewport = phones[1][1];
+  const {context, page, fingers} = await openPage(
+      browser, server, {viewport, hasTouch: true, isMobile: true}, problems);
+  await fingers.tap(viewport.width * 0.6, viewport.height * 0.3);
+  await waitControls(page, true, 'after the first touch');
+  const tapOn = async (selector) => {
+    const at = await centreOf(page, selector);
+    await fingers.tap(at.x, at.y);
+  };
+  const mapHouses = async (name) => {
+    await tapOn('[data-control="6"]');
+    const marks = houseMarks(await expectPicture(page, name, 3, 'map', 'houses'));
+    await tapOn('[data-control="6"]');
+    await expectPicture(page, `${name}_view`, 3, 'view');
+    return marks;
+  };
+  const first = await mapHouses('touch_world');
+  await tapOn('#touch-menu-button');
+  await page.waitForSelector('#touch-menu', {state: 'visible', timeout: 3000});
+  await tapOn('[data-control="10"]');
+  await page.waitForSelector('#same-world', {state: 'visible', timeout: 30000});
+  const buttons = await page.evaluate(() => ['fly-again', 'same-world'].map((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};
+  }));
+  for (const b of buttons) {
+    if (b.left < 0 || b.top < 0 || b.right > viewport.width || b.bottom > viewport.height) {
+      fail(`a summary button leaves the screen: ${JSON.stringify(b)}`);
+    }
+  }
+  if (buttons[0].right > buttons[1].left) fail(`the summary's buttons overlap: ${JSON.stringify(buttons)}`);
+  await grabCanvas(page, artifacts, 'touch_summary');
+  await page.screenshot({path: path.join(artifacts, 'touch_summary_page.png')});
+  await tapOn('#same-world');
+  await page.waitForFunction(() => document.getElementById('same-world').hidden, null,
+                             {timeout: 10000, polling: 20});
+  await waitFrames(page, 3);
+  const again = await mapHouses('touch_same_world');
+  const agree = housesAgree(first, again);
+  if (agree < 0.95) fail(`"Same world" flew another world: ${Math.round(agree * 100)}% of the houses agree`);
+  console.log(`"Same world" flies the same world (${Math.round(agree * 100)}% of the house pixels agree)`);
   await context.close();
 }
 
@@ -465,6 +514,7 @@ async function run() {
   try {
     await checkTablet(browser, server, problems);
     for (const [name, viewport] of phones) await checkPhone(browser, server, problems, name, viewport);
+    await checkSummaryByTouch(browser, server, problems);
     await checkGamepad(browser, server, problems);
     await checkSettingsKept(browser, server, problems);
     await checkDemoPlayer(browser, server, problems);

@@ -27,8 +27,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {examine, fail, Failure, grabCanvas, groundRows, launchChromium, pageState, sleep, startServer,
-        summarise, waitFrames} from './harness.mjs';
+import {examine, fail, Failure, grabCanvas, groundRows, houseMarks, housesAgree, launchChromium, pageState,
+        sleep, startServer, summarise, waitFrames} from './harness.mjs';
 
 const [buildWeb, artifacts] = process.argv.slice(2);
 if (!buildWeb || !artifacts) {
@@ -67,19 +67,10 @@ const tiltRows = (page, name) => groundRows(page, artifacts, name);
 async function houses(page, name) {
   await hold(page, 'h', 150);
   const output = await expect(page, name, 3, 'map', 'houses');
-  const marks = new Set(/houses: \d+ magenta pixels: (.*)/.exec(output)[1].split(' '));
+  const marks = houseMarks(output);
   await hold(page, 'h', 150);
   await expect(page, `${name}_view`, 3, 'view');
   return marks;
-}
-
-// How much two maps' house marks agree, from 0 to 1. An enemy flying over a
-// house hides a few of its pixels, and a loaded machine looks at a different
-// frame each time, so one world's two looks need not agree to the pixel;
-// two worlds' houses hardly overlap at all.
-function housesAgree(first, second) {
-  const shared = [...first].filter((mark) => second.has(mark)).length;
-  return shared / Math.max(first.size, second.size);
 }
 
 // Holds a key for so many milliseconds: 50 ms frames read it a few times.

@@ -29,8 +29,27 @@ cd "$source_folder"
 export NODE_PATH=/usr/share/nodejs
 [[ -d tests/web/node_modules ]] || (cd tests/web && npm ci --no-audit --no-fund)
 [[ -f build-web/CMakeCache.txt ]] || cmake --preset web >/dev/null
-cmake --build build-web -j 2
 export CHROMIUM=$chromium
-node tests/web/web_test.mjs build-web "$artifacts"
-node tests/web/touch_test.mjs build-web "$artifacts/touch"
-node tests/web/install_test.mjs build-web
+
+# Each step's output is kept and shown at the end; a failing step's last lines come
+# first, so a log cut short after its first lines still says what failed.
+output=$(mktemp -d)
+trap 'rm -rf "$output"' EXIT
+step() {
+    local name=$1
+    shift
+    if "$@" >"$output/step" 2>&1; then
+        cat "$output/step" >>"$output/all"
+        return
+    fi
+    echo "web test: FAILED in $name; its last lines:"
+    tail -n 25 "$output/step" | sed 's/^/    /'
+    echo "== all the web test printed"
+    cat "$output/all" "$output/step"
+    exit 1
+}
+step "the page's build" cmake --build build-web -j 2
+step web_test.mjs node tests/web/web_test.mjs build-web "$artifacts"
+step touch_test.mjs node tests/web/touch_test.mjs build-web "$artifacts/touch"
+step install_test.mjs node tests/web/install_test.mjs build-web
+cat "$output/all"
