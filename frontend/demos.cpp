@@ -247,27 +247,11 @@ bool ReportedOutOfStep(const Demo& demo, const DemoOutcome& outcome) {
 
 }  // namespace
 
-int PlayDemo(const Options& options) {
-    static Demo demo;
-    if (!LoadDemo(options.playPath, demo) || !FrameWithin(options, demo) || !MayRecord(options)) {
-        return 2;
-    }
-    return PlayLoadedDemo(options, demo);
-}
+namespace {
 
-int PlayLoadedDemo(const Options& options, const Demo& demo) {
-    StartWindowSession(options);
-    Timeline* timeline = ProgramTimeline(TimelineLimits{});
-    if (timeline == nullptr) return 1;
-    if (!OpenDisplayOrSay()) return 1;
-    static DemoWriter writer;
-    FlightMode flight{.timeline = timeline,
-                      .writer = options.recordPath.empty() ? nullptr : &writer,
-                      .recordPath = options.recordPath,
-                      .force = options.force};
-    const PlayerOutcome outcome = PlayWithControls(demo, *timeline, options.atFrame, flight);
-    RememberSettings();
-    CloseGraph();
+// What the player's end says, and the program's exit status.
+int AfterPlaying(const Options& options, const Demo& demo, const PlayerOutcome& outcome,
+                 bool recordingFinished) {
     if (outcome.outOfStep) {
         std::fprintf(stderr, "rotorfire: %s\n",
                      OutOfStepLine(demo, outcome.outOfStepFrame).c_str());
@@ -279,9 +263,44 @@ int PlayLoadedDemo(const Options& options, const Demo& demo) {
                      options.recordPath.c_str());
         return 0;
     }
-    if (!flight.finished) return 2;
+    if (!recordingFinished) return 2;
     SayDemoSaved(options.recordPath);
     return 0;
+}
+
+}  // namespace
+
+int PlayDemo(const Options& options) {
+    static Demo demo;
+    if (!LoadDemo(options.playPath, demo) || !FrameWithin(options, demo) || !MayRecord(options)) {
+        return 2;
+    }
+    return PlayLoadedDemo(options, demo);
+}
+
+int PlayLoadedDemo(const Options& options, const Demo& demo) {
+    // A flight taken over and recorded is kept in the flight log too.
+    const bool recording = !options.recordPath.empty();
+    if (recording) StartKeepingFlights();
+    StartWindowSession(options);
+    Timeline* timeline = ProgramTimeline(TimelineLimits{});
+    if (timeline == nullptr) return 1;
+    if (!OpenDisplayOrSay()) return 1;
+    static DemoWriter writer;
+    FlightMode flight{.timeline = timeline,
+                      .writer = options.recordPath.empty() ? nullptr : &writer,
+                      .recordPath = options.recordPath,
+                      .force = options.force};
+    const int64_t startedAt = static_cast<int64_t>(std::time(nullptr));
+    const PlayerOutcome outcome = PlayWithControls(demo, *timeline, options.atFrame, flight);
+    RememberSettings();
+    CloseGraph();
+    const int status = AfterPlaying(options, demo, outcome, flight.finished);
+    if (status == 0 && recording && outcome.tookOver) {
+        KeepRecordedFlight(options.recordPath, outcome.record, startedAt);
+    }
+    if (recording) StopKeepingFlights();
+    return status;
 }
 
 int TimeDemo(const Options& options) {

@@ -354,6 +354,11 @@ PlayerOutcome PlayWithControls(const Demo& demo, Timeline& timeline, uint32_t at
     ShowOverlay(nullptr);
     ShowReplay(false);
     player.outcome.frames = run.frames;
+    if (player.tookOver) {
+        player.outcome.record = RecordFlight(game, demo.header.seed, run.frames);
+        player.outcome.record.assists =
+            static_cast<uint8_t>(flight.Assists() | (run.godModeUsed ? kAssistGodMode : 0));
+    }
     return player.outcome;
 }
 

@@ -15,6 +15,7 @@
 #include "demo/demo_format.h"
 #include "frontend/flight.h"
 #include "frontend/options.h"
+#include "frontend/summary.h"
 #include "timeline/timeline.h"
 
 // What playing a demo came to.
@@ -24,6 +25,7 @@ struct PlayerOutcome {
     bool stopped;             // Escape, or a request to quit
     bool tookOver;            // the player flew on from a frame of the demo
     uint32_t frames;          // the frame reached
+    FlightRecord record;      // how the flight ended, when the player took over
 };
 
 // The line that reports a demo out of step.

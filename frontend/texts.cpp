@@ -39,6 +39,14 @@ constexpr const char* kWordsRomanian[] = {
     "inca un zbor: o lume noua",
     "aceeasi lume: din nou, la fel",
     "iesire: inchide jocul",
+    "#CELE MAI BUNE ZBORURI (SUMARUL)",
+    "Zborurile tale fara ajutor, dupa scor",
+    "NOU: zborul acesta, pe locul lui",
+    "ACEST ZBOR: LOCUL n: locul lui, mai",
+    "  jos in clasament",
+    "CU AJUTOR: cel mai bun zbor cu GOD",
+    "  MODE, derulat, din salvare sau",
+    "  preluat dintr-un demo",
 };
 
 constexpr const char* kWordsEnglish[] = {
@@ -77,6 +85,15 @@ constexpr const char* kWordsEnglish[] = {
     "inca un zbor: another flight",
     "aceeasi lume: the same world again",
     "iesire: quit",
+    "#BEST FLIGHTS (ON THE SUMMARY)",
+    "Your best flights without help, by",
+    "  score",
+    "NEW: this flight, where it ranks",
+    "THIS FLIGHT: PLACE n: its place,",
+    "  further down",
+    "ASSISTED: the best flight with god",
+    "  mode, rewinding, a saved state or",
+    "  a demo taken over",
 };
 
 constexpr FrontTexts kRomanian = {

@@ -207,6 +207,30 @@ TEST_F(KeptFlights, ARecordedFlightIsKeptAndItsFileStays) {
     EXPECT_EQ(DemoOf(flights.front().id), bytes);
 }
 
+// A demo taken over (T) and recorded with --play --record: the flight flown on is
+// kept, as taken over, with the numbers its game ended with.
+TEST_F(KeptFlights, AFlightTakenOverAndRecordedIsKept) {
+    const std::string path = (data / "taken.demo").string();
+    fs::create_directories(data);
+    Options options;
+    options.playPath = std::string(ROTORFIRE_DEMO_CORPUS) + "/tour.demo";
+    options.recordPath = path;
+    headless::Reset();
+    headless::PressKeyAtFrame(Key::T, 40);
+    headless::PressKeyAtFrame(Key::Escape, 70);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PlayDemo(options), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::vector<LoggedFlight> flights = Flights();
+    ASSERT_EQ(flights.size(), 1u) << said;
+    EXPECT_EQ(flights.front().frames, 70u);
+    EXPECT_TRUE(flights.front().assists.takenOver);
+    EXPECT_TRUE(flights.front().finished);
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(DemoOf(flights.front().id), bytes);
+}
+
 TEST_F(KeptFlights, ImportKeepsEveryCorpusDemoWithTheNumbersOfItsReplay) {
     const std::string corpus = ROTORFIRE_DEMO_CORPUS;
     const std::vector<CorpusEntry> entries = ReadCorpusList(corpus);
