@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "platform/system.h"
 
 namespace {
@@ -95,23 +96,8 @@ struct Scratch {
     size_t size;
 };
 
-void Put8(Scratch& out, uint8_t value) {
+void PutByte(Scratch& out, uint8_t value) {
     out.data[out.size++] = value;
-}
-
-void Put16(Scratch& out, uint16_t value) {
-    Put8(out, static_cast<uint8_t>(value));
-    Put8(out, static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(Scratch& out, uint32_t value) {
-    Put16(out, static_cast<uint16_t>(value));
-    Put16(out, static_cast<uint16_t>(value >> 16));
-}
-
-void Put64(Scratch& out, uint64_t value) {
-    Put32(out, static_cast<uint32_t>(value));
-    Put32(out, static_cast<uint32_t>(value >> 32));
 }
 
 // The part of the header that FinishDemoWriter rewrites: from kStateOffset to the end.
@@ -134,35 +120,6 @@ void PutHeader(Scratch& out, const DemoHeader& header) {
 }
 
 // ---- Bytes in ----
-
-struct Input {
-    const uint8_t* bytes;
-    size_t size;
-    size_t at;
-};
-
-size_t Left(const Input& in) {
-    return in.size - in.at;
-}
-
-uint8_t Get8(Input& in) {
-    return in.bytes[in.at++];
-}
-
-uint16_t Get16(Input& in) {
-    const uint16_t low = Get8(in);
-    return static_cast<uint16_t>(low | Get8(in) << 8);
-}
-
-uint32_t Get32(Input& in) {
-    const uint32_t low = Get16(in);
-    return low | uint32_t{Get16(in)} << 16;
-}
-
-uint64_t Get64(Input& in) {
-    const uint64_t low = Get32(in);
-    return low | uint64_t{Get32(in)} << 32;
-}
 
 // ---- Rules of the record stream ----
 
@@ -314,7 +271,7 @@ size_t RecordBytes(uint8_t tag) {
     return 0;
 }
 
-bool ReadHeader(Input& in, DemoHeader& header, DemoError& error) {
+bool ReadHeader(ByteReader& in, DemoHeader& header, DemoError& error) {
     if (in.size == 0) return Fail(error, DemoErrorKind::kEmpty, "the file is empty");
     if (in.size < sizeof kMagic || std::memcmp(in.bytes, kMagic, sizeof kMagic) != 0) {
         return Fail(error, DemoErrorKind::kNotADemo, "not a demo file (bad magic)");
@@ -325,7 +282,7 @@ bool ReadHeader(Input& in, DemoHeader& header, DemoError& error) {
                     kVersion1HeaderBytes);
     }
     in.at = sizeof kMagic;
-    header.formatVersion = Get16(in);
+    header.formatVersion = in.Get16();
     if (header.formatVersion > kDemoFormatVersion) {
         return Fail(error, DemoErrorKind::kNewerVersion,
                     "demo format version %u is newer than this game reads (%u)",
@@ -339,21 +296,21 @@ bool ReadHeader(Input& in, DemoHeader& header, DemoError& error) {
                     "the file ends inside the header (%zu of %zu bytes)", in.size,
                     HeaderBytes(header.formatVersion));
     }
-    header.gameVersionMajor = Get16(in);
-    header.gameVersionMinor = Get16(in);
-    header.seed = Get32(in);
-    const uint8_t state = Get8(in);
+    header.gameVersionMajor = in.Get16();
+    header.gameVersionMinor = in.Get16();
+    header.seed = in.Get32();
+    const uint8_t state = in.Get8();
     if (state != kStateRecording && state != kStateFinished) {
         return Fail(error, DemoErrorKind::kBadHeader, "unknown recording state %u in the header",
                     unsigned{state});
     }
     header.finished = state == kStateFinished;
-    header.frameCount = Get32(in);
-    header.checkpointCount = Get32(in);
-    header.spinPasses = Get32(in);
+    header.frameCount = in.Get32();
+    header.checkpointCount = in.Get32();
+    header.spinPasses = in.Get32();
     header.assists = kAssistsUnknown;
     if (header.formatVersion >= 2) {
-        const uint8_t assists = Get8(in);
+        const uint8_t assists = in.Get8();
         if (header.finished && (assists & ~kAssistsKnown) != 0) {
             return Fail(error, DemoErrorKind::kBadHeader, "unknown assists 0x%02x in the header",
                         unsigned{assists});
@@ -369,7 +326,7 @@ bool ReadHeader(Input& in, DemoHeader& header, DemoError& error) {
 }
 
 struct RecordReader {
-    Input in;
+    ByteReader in;
     Demo& demo;
     DemoEncoder state;  // only its rules and previous frame: nothing is encoded
 };
@@ -394,17 +351,17 @@ bool AcceptFrame(RecordReader& reader, const DemoFrame& frame, DemoError& error)
 }
 
 bool ReadFrameRecord(RecordReader& reader, uint8_t tag, DemoError& error) {
-    Input& in = reader.in;
+    ByteReader& in = reader.in;
     DemoFrame frame = reader.state.previous;
     if (tag & kFieldMouseStep) {
-        frame.mouseX += static_cast<int8_t>(Get8(in));
-        frame.mouseY += static_cast<int8_t>(Get8(in));
+        frame.mouseX += static_cast<int8_t>(in.Get8());
+        frame.mouseY += static_cast<int8_t>(in.Get8());
     }
-    if (tag & kFieldMouseX) frame.mouseX = Get16(in);
-    if (tag & kFieldMouseY) frame.mouseY = Get16(in);
-    if (tag & kFieldButtons) frame.mouseButtons = Get8(in);
-    if (tag & kFieldKeys) frame.keys = Get16(in);
-    if (tag & kFieldTypedKeys) frame.typedKeys = Get8(in);
+    if (tag & kFieldMouseX) frame.mouseX = in.Get16();
+    if (tag & kFieldMouseY) frame.mouseY = in.Get16();
+    if (tag & kFieldButtons) frame.mouseButtons = in.Get8();
+    if (tag & kFieldKeys) frame.keys = in.Get16();
+    if (tag & kFieldTypedKeys) frame.typedKeys = in.Get8();
     return AcceptFrame(reader, frame, error);
 }
 
@@ -417,11 +374,11 @@ bool ReadRunRecord(RecordReader& reader, uint8_t tag, DemoError& error) {
 }
 
 bool ReadCheckpointRecord(RecordReader& reader, DemoError& error) {
-    Input& in = reader.in;
+    ByteReader& in = reader.in;
     DemoCheckpoint checkpoint;
-    checkpoint.frame = Get32(in);
-    checkpoint.pictureHash = Get64(in);
-    checkpoint.numbersHash = Get64(in);
+    checkpoint.frame = in.Get32();
+    checkpoint.pictureHash = in.Get64();
+    checkpoint.numbersHash = in.Get64();
     const DemoHeader& header = reader.demo.header;
     if (header.finished && !OnCheckpointGrid(checkpoint.frame) &&
         checkpoint.frame != header.frameCount) {
@@ -437,8 +394,8 @@ bool ReadCheckpointRecord(RecordReader& reader, DemoError& error) {
 
 // Reads records up to the end of a finished demo, or up to the last whole record.
 bool ReadRecords(RecordReader& reader, DemoError& error) {
-    Input& in = reader.in;
-    while (!Complete(reader) && Left(in) > 0) {
+    ByteReader& in = reader.in;
+    while (!Complete(reader) && in.Left() > 0) {
         const uint8_t tag = in.bytes[in.at];
         const size_t bytes = RecordBytes(tag);
         if (bytes == 0) {
@@ -446,7 +403,7 @@ bool ReadRecords(RecordReader& reader, DemoError& error) {
                         "unknown record tag 0x%02x after frame %u", unsigned{tag},
                         reader.state.frames);
         }
-        if (Left(in) < bytes) break;  // a record cut off by the end of the file
+        if (in.Left() < bytes) break;  // a record cut off by the end of the file
         ++in.at;
         bool accepted;
         if (tag <= kFrameTagLast) {
@@ -478,9 +435,9 @@ bool CheckFinishedEnd(const RecordReader& reader, DemoError& error) {
                     "the header gives %u checkpoints but the file holds %u", header.checkpointCount,
                     state.checkpoints);
     }
-    if (Left(reader.in) > 0) {
+    if (reader.in.Left() > 0) {
         return Fail(error, DemoErrorKind::kTrailingBytes,
-                    "%zu bytes of trailing garbage after the final checkpoint", Left(reader.in));
+                    "%zu bytes of trailing garbage after the final checkpoint", reader.in.Left());
     }
     return true;
 }
@@ -497,9 +454,9 @@ void ReserveForHeader(Demo& demo, size_t recordBytes) {
 }
 
 bool Decode(const uint8_t* bytes, size_t size, Demo& out, DemoError& error) {
-    Input in = {bytes, size, 0};
+    ByteReader in = {bytes, size, 0, false};
     if (!ReadHeader(in, out.header, error)) return false;
-    ReserveForHeader(out, Left(in));
+    ReserveForHeader(out, in.Left());
     RecordReader reader = {in, out, {}};
     if (!ReadRecords(reader, error)) return false;
     if (out.header.finished) return CheckFinishedEnd(reader, error);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "game/game_numbers.h"
 #include "platform/keys.h"
 #include "platform/page_hash.h"
@@ -21,53 +22,9 @@ constexpr size_t kMostDemoBytes = size_t{64} << 20;  // as a demo file's limit
 
 // ---- Bytes out ----
 
-void Put8(std::vector<uint8_t>& out, uint8_t value) {
-    out.push_back(value);
-}
-void Put16(std::vector<uint8_t>& out, uint16_t value) {
-    Put8(out, static_cast<uint8_t>(value));
-    Put8(out, static_cast<uint8_t>(value >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, static_cast<uint16_t>(value));
-    Put16(out, static_cast<uint16_t>(value >> 16));
-}
-void Put64(std::vector<uint8_t>& out, uint64_t value) {
-    Put32(out, static_cast<uint32_t>(value));
-    Put32(out, static_cast<uint32_t>(value >> 32));
-}
 void Patch32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// ---- Bytes in ----
-
-struct Input {
-    const uint8_t* bytes;
-    size_t size;
-    size_t at;
-    bool overrun;  // a read went past the end: every value read since is 0
-};
-
-uint8_t Get8(Input& in) {
-    if (in.at >= in.size) {
-        in.overrun = true;
-        return 0;
-    }
-    return in.bytes[in.at++];
-}
-uint16_t Get16(Input& in) {
-    const uint16_t low = Get8(in);
-    return static_cast<uint16_t>(low | Get8(in) << 8);
-}
-uint32_t Get32(Input& in) {
-    const uint32_t low = Get16(in);
-    return low | uint32_t{Get16(in)} << 16;
-}
-uint64_t Get64(Input& in) {
-    const uint64_t low = Get32(in);
-    return low | uint64_t{Get32(in)} << 32;
 }
 
 // ---- The game state, field by field in the order of VisitGameNumbers ----
@@ -95,21 +52,21 @@ struct FieldWriter {
 };
 
 struct FieldReader {
-    Input& in;
+    ByteReader& in;
     bool finite = true;  // every real read is a number
-    void Get(int16_t& value) { value = static_cast<int16_t>(Get16(in)); }
-    void Get(int32_t& value) { value = static_cast<int32_t>(Get32(in)); }
-    void Get(uint8_t& value) { value = Get8(in); }
-    void Get(GameEnding& value) { value = static_cast<GameEnding>(Get8(in)); }
+    void Get(int16_t& value) { value = static_cast<int16_t>(in.Get16()); }
+    void Get(int32_t& value) { value = static_cast<int32_t>(in.Get32()); }
+    void Get(uint8_t& value) { value = in.Get8(); }
+    void Get(GameEnding& value) { value = static_cast<GameEnding>(in.Get8()); }
     void Get(double& value) {
-        const uint64_t bits = Get64(in);
+        const uint64_t bits = in.Get64();
         std::memcpy(&value, &bits, sizeof value);
         finite = finite && std::isfinite(value);
     }
     void Get(Text& text) {
-        text.length = Get8(in);
+        text.length = in.Get8();
         for (char& c : text.chars)
-            c = static_cast<char>(Get8(in));
+            c = static_cast<char>(in.Get8());
     }
     template <typename Field>
     void operator()(const char*, int, Field& field, Checkpointed) {
@@ -179,21 +136,21 @@ const char* ImpossibleValue(const Snapshot& keyframe, bool finite) {
     return nullptr;
 }
 
-bool ReadKeyframe(Input& in, SavedState& out, StateError& error) {
+bool ReadKeyframe(ByteReader& in, SavedState& out, StateError& error) {
     FieldReader fields{in};
     VisitGameNumbers(out.keyframe.game, fields);
     PlatformState& platform = out.keyframe.platform;
     for (uint32_t& word : platform.random.words)
-        word = Get32(in);
-    platform.random.position = Get32(in);
-    platform.colour = Get8(in);
-    platform.justifyHorizontal = static_cast<int16_t>(Get16(in));
-    platform.justifyVertical = static_cast<int16_t>(Get16(in));
-    platform.activePage = Get8(in);
-    platform.visualPage = Get8(in);
-    platform.keyBufferCount = Get8(in);
-    platform.pendingPresses = Get16(in);
-    platform.notedKeys = Get16(in);
+        word = in.Get32();
+    platform.random.position = in.Get32();
+    platform.colour = in.Get8();
+    platform.justifyHorizontal = static_cast<int16_t>(in.Get16());
+    platform.justifyVertical = static_cast<int16_t>(in.Get16());
+    platform.activePage = in.Get8();
+    platform.visualPage = in.Get8();
+    platform.keyBufferCount = in.Get8();
+    platform.pendingPresses = in.Get16();
+    platform.notedKeys = in.Get16();
     if (in.overrun) {
         return FailState(error, StateErrorKind::kBadKeyframe, "the keyframe ends early (%zu bytes)",
                          in.size);
@@ -261,8 +218,8 @@ bool ReadState(const uint8_t* bytes, size_t size, GameVersion reader, SavedState
         return FailState(error, StateErrorKind::kCutShort,
                          "the file ends inside the header (%zu of %zu bytes)", size, kHeaderBytes);
     }
-    Input in = {bytes, size, sizeof kMagic, false};
-    out.formatVersion = Get16(in);
+    ByteReader in = {bytes, size, sizeof kMagic, false};
+    out.formatVersion = in.Get16();
     if (out.formatVersion > kStateFormatVersion) {
         return FailState(error, StateErrorKind::kNewerVersion,
                          "state format version %u is newer than this game reads (%u)",
@@ -272,12 +229,12 @@ bool ReadState(const uint8_t* bytes, size_t size, GameVersion reader, SavedState
         return FailState(error, StateErrorKind::kBadHeader,
                          "state format version 0 does not exist");
     }
-    out.gameVersionMajor = Get16(in);
-    out.gameVersionMinor = Get16(in);
-    const uint64_t checksum = Get64(in);
-    const uint32_t keyframeBytes = Get32(in);
-    const uint32_t demoBytes = Get32(in);
-    out.assists = Get8(in);
+    out.gameVersionMajor = in.Get16();
+    out.gameVersionMinor = in.Get16();
+    const uint64_t checksum = in.Get64();
+    const uint32_t keyframeBytes = in.Get32();
+    const uint32_t demoBytes = in.Get32();
+    out.assists = in.Get8();
     const uint64_t expected = uint64_t{kHeaderBytes} + keyframeBytes + demoBytes;
     if (size < expected) {
         return FailState(error, StateErrorKind::kCutShort,
@@ -310,8 +267,8 @@ bool ReadState(const uint8_t* bytes, size_t size, GameVersion reader, SavedState
     }
     if (!CheckDemo(out, error)) return false;
 
-    Input keyframe = {bytes + kHeaderBytes, keyframeBytes, 0, false};
-    out.keyframeFrame = Get32(keyframe);
+    ByteReader keyframe = {bytes + kHeaderBytes, keyframeBytes, 0, false};
+    out.keyframeFrame = keyframe.Get32();
     if (keyframe.overrun) {
         return FailState(error, StateErrorKind::kBadKeyframe, "the keyframe holds no frame");
     }
