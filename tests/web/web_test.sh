@@ -11,25 +11,9 @@ set -euo pipefail
 
 source_folder=${1:?usage: web_test.sh SOURCE_FOLDER ARTIFACT_FOLDER}
 artifacts=${2:?usage: web_test.sh SOURCE_FOLDER ARTIFACT_FOLDER}
-chromium=${CHROMIUM:-/usr/bin/chromium}
-
-for tool in em++ node npm; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "web test skipped: $tool is not installed"
-        exit 77
-    fi
-done
-if [[ ! -x $chromium ]]; then
-    echo "web test skipped: no Chromium at $chromium"
-    exit 77
-fi
-
-cd "$source_folder"
-# Emscripten's tools need Debian's Node modules whichever node runs them.
-export NODE_PATH=/usr/share/nodejs
-[[ -d tests/web/node_modules ]] || (cd tests/web && npm ci --no-audit --no-fund)
-[[ -f build-web/CMakeCache.txt ]] || cmake --preset web >/dev/null
-export CHROMIUM=$chromium
+# shellcheck source-path=SCRIPTDIR source=prepare.sh
+. "$(dirname "${BASH_SOURCE[0]}")/prepare.sh"
+prepare_page_tests "web test" "$source_folder"
 
 # Each step's output is kept and shown at the end; a failing step's last lines come
 # first, so a log cut short after its first lines still says what failed.
