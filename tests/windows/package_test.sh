@@ -23,11 +23,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=wine_session.sh
 . "$root/tests/windows/wine_session.sh"
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
 version=$(sed -n 's/^project(Rotorfire VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 name=rotorfire-$version-windows-x64
 zip=$windows_build/$name.zip

@@ -5,8 +5,7 @@
 # (a quarter, half, three quarters of the way, and the last frame).
 #
 # Usage: shot_test.sh BUILD_WINDOWS BUILD_LINUX ARTIFACT_FOLDER
-# Exit status 77 (skipped) without the Windows build or Wine, and while the game has
-# no --at and --shot.
+# Exit status 77 (skipped) without the Windows build or Wine.
 set -euo pipefail
 
 windows_build=$(realpath "${1:?usage: shot_test.sh BUILD_WINDOWS BUILD_LINUX ARTIFACT_FOLDER}")
@@ -16,29 +15,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=wine_session.sh
 . "$root/tests/windows/wine_session.sh"
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-if [[ ! -f $windows_build/rotorfire.exe ]]; then
-    echo "skipped: no Windows build in $windows_build (make windows)"
-    exit 77
-fi
-help=$("$linux_build/rotorfire" --help)
-if ! grep -q -- '--at\b' <<<"$help" || ! grep -q -- '--shot\b' <<<"$help"; then
-    echo "skipped: the game has no --at and --shot yet; this comparison runs once they exist"
-    exit 77
-fi
-mkdir -p "$artifacts"
-work=$(mktemp -d)
-game_pid=""
-trap 'wine_session_stop "$work"' EXIT
-status=0
-wine_session_start "$work" || status=$?
-((status == 0)) || exit "$status"
-program=$work/program
-cmake --install "$windows_build" --prefix "$program" >"$artifacts/install.log"
+wine_test_begin "$windows_build" "$artifacts"
 
 shots=0
 while read -r name frames _; do

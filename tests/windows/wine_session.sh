@@ -4,12 +4,16 @@
 # pointing into it, so that nothing of the player's is read or written. Sourcing this
 # file only defines functions:
 #
+#   wine_test_begin BUILD_WINDOWS ARTIFACTS   the session in a new folder ($work),
+#                                         stopped at exit, and the game installed as a
+#                                         player has it ($program); or:
 #   work=$(mktemp -d)
 #   game_pid=""
 #   trap 'wine_session_stop "$work"' EXIT
 #   wine_session_start "$work" || ...     exports WINEPREFIX, HOME, DISPLAY ...
 #   wine_user_folder                      the prefix's C:\users\NAME, as a Linux path
 #   wine_path FILE                        FILE as the Windows program names it
+#   fail MESSAGE                          says FAIL: MESSAGE and exits 1
 
 # shellcheck source-path=SCRIPTDIR/../.. source=tools/xvfb_session.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb_session.sh"
@@ -80,4 +84,29 @@ wine_session_stop() {
         kill "$wine_session_openbox" 2>/dev/null || true
     fi
     xvfb_session_stop "$1"
+}
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# What every test of the Windows build does first; exits 77 (skipped) without the
+# build, Wine or Xvfb. Sets work and program.
+wine_test_begin() {
+    local windows_build=$1 artifacts=$2
+    if [[ ! -f $windows_build/rotorfire.exe ]]; then
+        echo "skipped: no Windows build in $windows_build (make windows)"
+        exit 77
+    fi
+    mkdir -p "$artifacts"
+    work=$(mktemp -d)
+    game_pid=""
+    trap 'wine_session_stop "$work"' EXIT
+    local status=0
+    wine_session_start "$work" || status=$?
+    ((status == 0)) || exit "$status"
+    program=$work/program
+    cmake --install "$windows_build" --prefix "$program" >"$artifacts/install.log" ||
+        fail "cmake --install of the Windows build"
 }

@@ -27,28 +27,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=wine_session.sh
 . "$root/tests/windows/wine_session.sh"
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-if [[ ! -f $windows_build/rotorfire.exe ]]; then
-    echo "skipped: no Windows build in $windows_build (make windows)"
-    exit 77
-fi
-mkdir -p "$artifacts"
-work=$(mktemp -d)
-game_pid=""
-trap 'wine_session_stop "$work"' EXIT
-status=0
-wine_session_start "$work" || status=$?
-((status == 0)) || exit "$status"
+wine_test_begin "$windows_build" "$artifacts"
 user=$(wine_user_folder)
 
-# The game as a player has it: the exe with its DLLs, README and licences.
-program=$work/program
-cmake --install "$windows_build" --prefix "$program" >"$artifacts/install.log" ||
-    fail "cmake --install of the Windows build"
 exe=$program/rotorfire.exe
 
 # Wine's and the game's Windows line ends, as Linux reads them.
