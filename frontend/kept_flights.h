@@ -2,7 +2,8 @@
 // While a flight flies it records itself as a demo in the data folder (through the
 // demo writer's .part file); when it ends the demo goes into the log. A flight
 // whose game was killed is found at the next start and kept as unfinished. The
-// [log] keep_flights setting turns it off; the browser keeps no flights yet.
+// [log] keep_flights setting turns it off. The page keeps its flights the same way
+// in its own database; a flight of a page that went away is not kept.
 // Called by play.
 #pragma once
 
@@ -17,10 +18,10 @@ struct KeptFlight {
     int64_t startedAt = 0;  // seconds since 1970
 };
 
-// Opens the log when the settings keep flights, and keeps the flights of games
-// that were killed (replayed without a window to find their numbers). Called
-// before the window's session is configured; a log that cannot be used is one
-// line on standard error, and the game plays on without it.
+// Opens the log when the settings keep flights, and (in the window) keeps the
+// flights of games that were killed (replayed without a window to find their
+// numbers). Called before the window's session is configured; a log that cannot
+// be used is one line on standard error, and the game plays on without it.
 void StartKeepingFlights();
 
 // Where the next flight records itself.
