@@ -3,7 +3,8 @@
 // demo writer's .part file); when it ends the demo goes into the log. A flight
 // whose game was killed is found at the next start and kept as unfinished. The
 // [log] keep_flights setting turns it off. The page keeps its flights the same way
-// in its own database; a flight of a page that went away is not kept.
+// in its own database, and a flight of a page that went away in the middle of it
+// at its next visit, as unfinished.
 // Called by play.
 #pragma once
 
@@ -32,6 +33,10 @@ KeptFlight BeginKeptFlight();
 // the data folder for the next start. Returns the flight's id in the log, or 0.
 int64_t KeepFlight(const KeptFlight& flight, const FlightRecord& record, bool finished,
                    HallOfFameRows& hall);
+
+// The flight flying now and its game, set by play before the flight and cleared
+// (nullptr) after it: what the page keeps of it when it goes in the middle of it.
+void FlyingKeptFlight(const KeptFlight* flight, const GameState* game);
 
 // The flight never flew (a state that did not fly true): its recording goes.
 void DiscardKeptFlight(const KeptFlight& flight);

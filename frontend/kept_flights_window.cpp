@@ -131,6 +131,9 @@ void StartKeepingFlights() {
         os::Join(dataFolder, "flight-" + std::to_string(os::ProcessId()) + ".demo"));
 }
 
+// A killed game's recording is found in the data folder at the next start.
+void FlyingKeptFlight(const KeptFlight*, const GameState*) {}
+
 void LeaveUnkeptRecording(const KeptFlight& kept, const std::string& path) {
     SetAside(kept, path);
 }

@@ -13,7 +13,8 @@ bool ReadPageStorage(const std::string& name, std::string& text, bool& missing);
 bool WritePageStorage(const std::string& name, const std::string& text);
 
 // Runs keep when the page goes away (closed, reloaded, left): the last moment to
-// keep what is not kept yet. It must not wait for anything.
+// keep what is not kept yet. It must not wait for anything. Each of a few callers
+// adds its own; the same function twice runs once.
 void WhenPageGoes(void (*keep)());
 
 // The demo the page was opened to show (a file the player chose on the page), and

@@ -317,17 +317,26 @@ bool WritePageFlight(const PageFlightRecord& record) {
 
 namespace {
 
-void (*keepWhenPageGoes)() = nullptr;
+// The settings and the flight in progress: each keeps its own.
+constexpr int kMostKeepersWhenPageGoes = 4;
+void (*keepWhenPageGoes[kMostKeepersWhenPageGoes])() = {};
 
 }  // namespace
 
 void WhenPageGoes(void (*keep)()) {
-    keepWhenPageGoes = keep;
+    for (auto& keeper : keepWhenPageGoes) {
+        if (keeper == nullptr || keeper == keep) {
+            keeper = keep;
+            return;
+        }
+    }
 }
 
 // The page's pagehide.
 extern "C" EMSCRIPTEN_KEEPALIVE void rotorfire_page_goes() {
-    if (keepWhenPageGoes != nullptr) keepWhenPageGoes();
+    for (auto* keeper : keepWhenPageGoes) {
+        if (keeper != nullptr) keeper();
+    }
 }
 
 // The page's button: a new world.

@@ -357,6 +357,14 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pagehide', function() {
       _rotorfire_page_goes();
     });
+    // Back from the browser's cache, the flight kept as the page went flies on: it
+    // is no longer one the next visit keeps as unfinished (kept_flights_page.cpp).
+    window.addEventListener('pageshow', function(event) {
+      if (!event.persisted) return;
+      try {
+        localStorage.removeItem('rotorfire.unfinishedFlight');
+      } catch (e) {}
+    });
   },
 
   rotorfire_present__deps: ['$RotorfirePage'],

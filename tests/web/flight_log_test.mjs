@@ -5,9 +5,11 @@
 //     page): its record's format, its row and its demo;
 //  3. a second flight's summary lists both, the new one marked, and the database
 //     holds both;
-//  4. with [log] keep_flights = false the summary is the plain one and nothing
+//  4. a flight in progress when the page is loaded again is kept at the next
+//     visit as unfinished, and not ranked;
+//  5. with [log] keep_flights = false the summary is the plain one and nothing
 //     more is written;
-//  5. a page that may not use IndexedDB says so in one line on the console and
+//  6. a page that may not use IndexedDB says so in one line on the console and
 //     plays on; its summary is the plain one.
 // The summaries are kept as PNGs in the artifact folder.
 //
@@ -137,6 +139,27 @@ async function run() {
     if (stored.records[0].magic !== stored.records[1].magic) fail('the two demos differ in kind');
     console.log(`records ${stored.records.map((r) => `${r.id} (${r.demoBytes} demo bytes)`).join(', ')}`);
 
+    console.log('== a flight in progress when the page goes is kept at the next visit, unfinished');
+    await page.reload();
+    await waitFrames(page, 60);  // its recording reaches the in-memory file once a second
+    await page.reload();
+    await waitFrames(page, 3);
+    stored = await storedFlights(page);
+    const left = stored.records[2];
+    console.log(`record ${JSON.stringify(left)}`);
+    if (stored.records.length !== 3 || !/^finished=0$/m.test(left.row) || left.demoBytes < 50) {
+      fail(`the flight of the page that went is not kept as unfinished: ${JSON.stringify(stored.records)}`);
+    }
+    const keptLine = lines.filter((line) => /unfinished flight of the page that went/.test(line));
+    if (keptLine.length !== 1) fail(`not one line about the unfinished flight: ${lines.join(' | ')}`);
+    console.log(keptLine[0]);
+    if (await page.evaluate(() => localStorage.getItem('rotorfire.unfinishedFlight'))) {
+      fail('the page still holds the flight it kept');
+    }
+    const third = await flyToSummary(page, 'log_third_summary', 140, 'pagesummary', 'pagehall');
+    const ranked = await hallRows(page);
+    if (ranked !== 3) fail(`the third summary lists ${ranked} flights, not the 3 finished ones (see ${third})`);
+
     console.log('== [log] keep_flights = false: the plain summary, nothing written');
     await page.evaluate(() => localStorage.setItem('rotorfire.settings', '[log]\nkeep_flights = false\n'));
     await page.reload();
@@ -146,7 +169,7 @@ async function run() {
       fail('the summary shows the hall of fame with keep_flights = false');
     }
     stored = await storedFlights(page);
-    if (stored.records.length !== 2) fail(`${stored.records.length} records with the log off`);
+    if (stored.records.length !== 4) fail(`${stored.records.length} records with the log off`);
     const problems = lines.filter((line) => /^(error|page error)/.test(line));
     if (problems.length > 0) fail(`the console: ${problems.join(' | ')}`);
     await context.close();
