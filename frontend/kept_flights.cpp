@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr size_t kMostDemoBytes = size_t{256} << 20;  // far above 58 hours of flying
-
 FlightLog keptLog;
 std::string recordingPath;
 

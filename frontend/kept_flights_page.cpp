@@ -23,7 +23,6 @@ constexpr const char* kPageRecording = "/tmp/flight.demo";
 // The flight of a page that went away: its row, and its demo as "demo=" and hex.
 // The page takes the item back when it comes back from the browser's cache.
 constexpr const char* kUnfinishedItem = "rotorfire.unfinishedFlight";
-constexpr size_t kMostDemoBytes = size_t{256} << 20;
 
 KeptFlight flying;
 const GameState* flyingGame = nullptr;

@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kMostDemoBytes = size_t{256} << 20;  // far above 58 hours of flying
-
 std::string dataFolder;
 
 // "flight-PID.demo" and what a killed game leaves: "flight-PID[-N].demo[.part]".
@@ -81,7 +79,7 @@ void KeepLeftover(const std::string& path) {
     }
     os::Remove(path);
     SayAboutKeptFlights(std::string(flight.finished ? "a flight" : "an unfinished flight") +
-                        " of a game that " + "was stopped is in the log as flight " +
+                        " of a game that was stopped is in the log as flight " +
                         std::to_string(id));
 }
 
