@@ -1,6 +1,7 @@
 // The flight log in the browser: the flights held in memory (flight_store.h),
 // read from the page's database when the log opens and each added flight written
 // back to it as a record of its own. The path is only the log's name in messages.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ void ReadPageStore(std::string& message) {
     int newer = 0, unreadable = 0;
     std::string firstProblem;
     for (PageFlightRecord& record : records) {
+        // New flights take ids after every record's, those left alone too.
+        pageStore.lastId = std::max(pageStore.lastId, record.id);
         if (record.format > kFlightRecordFormat) {
             ++newer;
             continue;
