@@ -1,6 +1,7 @@
 // Every finished flight kept in the flight log, and the best ones on the summary.
 // While a flight flies it records itself as a demo in the data folder (through the
-// demo writer's .part file); when it ends the demo goes into the log. A flight
+// demo writer's .part file; the page's in its in-memory files); when it ends the
+// demo goes into the log. A flight
 // whose game was killed is found at the next start and kept as unfinished. The
 // [log] keep_flights setting turns it off. The page keeps its flights the same way
 // in its own database, and a flight of a page that went away in the middle of it
