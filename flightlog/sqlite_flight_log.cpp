@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "flightlog/flight_log.h"
+#include "flightlog/flight_store.h"
 #include "platform/system.h"
 
 namespace {
@@ -164,13 +165,6 @@ OpenResult TryOpen(FlightLog& log, const std::string& path, std::string& message
     return OpenResult::Open;
 }
 
-uint64_t DemoHash(const std::vector<uint8_t>& demo) {
-    uint64_t hash = 1469598103934665603ull;
-    for (uint8_t byte : demo)
-        hash = (hash ^ byte) * 1099511628211ull;
-    return hash;
-}
-
 LoggedFlight ReadFlight(sqlite3_stmt* row) {
     LoggedFlight flight;
     flight.id = sqlite3_column_int64(row, 0);
@@ -288,10 +282,6 @@ bool OpenFlightLog(FlightLog& log, const std::string& path, std::string& message
 void CloseFlightLog(FlightLog& log) {
     if (log.database != nullptr) sqlite3_close(Db(log));
     log.database = nullptr;
-}
-
-bool FlightLogOpen(const FlightLog& log) {
-    return log.database != nullptr;
 }
 
 bool AddFlight(FlightLog& log, const LoggedFlight& flight, const std::vector<uint8_t>& demo,

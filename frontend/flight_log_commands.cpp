@@ -95,14 +95,6 @@ int64_t StartedAtOfFile(const std::string& path, uint32_t frames) {
     return written - static_cast<int64_t>(frames / kFramesPerSecond);
 }
 
-Assists AssistsOf(uint8_t bits) {
-    if (bits == kAssistsUnknown) return {};
-    return {.godMode = (bits & kAssistGodMode) != 0,
-            .rewound = (bits & kAssistRewound) != 0,
-            .loaded = (bits & kAssistLoadedState) != 0,
-            .takenOver = (bits & kAssistTakenOver) != 0};
-}
-
 bool ReplayForLog(const Demo& demo, LoggedFlight& flight, std::string& reason) {
     const DemoOutcome outcome = RunDemo(demo, false, nullptr, nullptr);
     if (outcome.outOfStep) {

@@ -182,7 +182,9 @@ int PlayGames(const Options& options) {
                           .recordingOptional = true,
                           .start = start};
         start = nullptr;
+        FlyingKeptFlight(&kept, &game);
         const GameRun run = RunGameLoop(game, flight);
+        FlyingKeptFlight(nullptr, nullptr);
         if (options.verbose) std::fprintf(stderr, "rotorfire: seed %u\n", SeedInUse());
         if (flight.startFailed) {
             AbandonDemoWriter(writer);

@@ -283,19 +283,60 @@ bool PageDemo(std::vector<uint8_t>& bytes, std::string& name) {
     return true;
 }
 
+// The flight log's records, through web_library.js.
+bool TakePageFlights(std::vector<PageFlightRecord>& records, std::string& why) {
+    records.clear();
+    const int count = rotorfire_flights_count();
+    if (count < 0) {
+        char problem[256] = {};
+        rotorfire_flights_problem(problem, sizeof(problem));
+        why = problem;
+        return false;
+    }
+    records.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        double numbers[4] = {};
+        rotorfire_flights_record(i, numbers);
+        PageFlightRecord& record = records[static_cast<size_t>(i)];
+        record.id = static_cast<int64_t>(numbers[0]);
+        record.format = static_cast<int>(numbers[1]);
+        std::vector<char> row(static_cast<size_t>(numbers[2]) + 1);
+        record.demo.resize(static_cast<size_t>(numbers[3]));
+        rotorfire_flights_copy(i, row.data(), static_cast<int>(row.size()), record.demo.data());
+        record.row.assign(row.data(), row.size() - 1);
+    }
+    rotorfire_flights_release();
+    return true;
+}
+
+bool WritePageFlight(const PageFlightRecord& record) {
+    return rotorfire_flights_write(static_cast<double>(record.id), record.format,
+                                   record.row.c_str(), record.demo.data(),
+                                   static_cast<int>(record.demo.size())) != 0;
+}
+
 namespace {
 
-void (*keepWhenPageGoes)() = nullptr;
+// The settings and the flight in progress: each keeps its own.
+constexpr int kMostKeepersWhenPageGoes = 4;
+void (*keepWhenPageGoes[kMostKeepersWhenPageGoes])() = {};
 
 }  // namespace
 
 void WhenPageGoes(void (*keep)()) {
-    keepWhenPageGoes = keep;
+    for (auto& keeper : keepWhenPageGoes) {
+        if (keeper == nullptr || keeper == keep) {
+            keeper = keep;
+            return;
+        }
+    }
 }
 
 // The page's pagehide.
 extern "C" EMSCRIPTEN_KEEPALIVE void rotorfire_page_goes() {
-    if (keepWhenPageGoes != nullptr) keepWhenPageGoes();
+    for (auto* keeper : keepWhenPageGoes) {
+        if (keeper != nullptr) keeper();
+    }
 }
 
 // The summary's buttons on the page: a new world, or the same world again.

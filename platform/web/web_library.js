@@ -357,6 +357,14 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pagehide', function() {
       _rotorfire_page_goes();
     });
+    // Back from the browser's cache, the flight kept as the page went flies on: it
+    // is no longer one the next visit keeps as unfinished (kept_flights_page.cpp).
+    window.addEventListener('pageshow', function(event) {
+      if (!event.persisted) return;
+      try {
+        localStorage.removeItem('rotorfire.unfinishedFlight');
+      } catch (e) {}
+    });
   },
 
   rotorfire_present__deps: ['$RotorfirePage'],
@@ -666,5 +674,155 @@ mergeInto(LibraryManager.library, {
       audio.context.resume();
       RotorfirePage.startFeeding();
     }
+  },
+
+  // The flight log: one record per flight in the page's IndexedDB database, read
+  // before the program starts (a run dependency holds main back until then) and
+  // handed to the program once; each new flight is written in its own transaction.
+  $RotorfireFlights__postset: 'RotorfireFlights.load();',
+  $RotorfireFlights: {
+    database: 'rotorfire',
+    // Raised with each change of the stores; onupgradeneeded takes an older
+    // database through every step after its version.
+    version: 1,
+    store: 'flights',
+    db: null,
+    records: null,  // null when the page has no database for them
+    problem: '',
+    // Longest wait for the database before the game starts without its log.
+    waitMs: 5000,
+    describe: function(error) {
+      return error ? error.name + (error.message ? ': ' + error.message : '') : 'no reason given';
+    },
+    load: function() {
+      var flights = RotorfireFlights;
+      var done = false;
+      var finish = function(db, records, problem) {
+        if (done) {
+          if (db) db.close();
+          return;
+        }
+        done = true;
+        clearTimeout(timer);
+        flights.db = db;
+        flights.records = records;
+        flights.problem = problem;
+        removeRunDependency('rotorfire-flights');
+      };
+      addRunDependency('rotorfire-flights');
+      var timer = setTimeout(function() {
+        finish(null, null, 'the page\'s database did not answer in ' + flights.waitMs / 1000 + ' s');
+      }, flights.waitMs);
+      var request;
+      try {
+        request = indexedDB.open(flights.database, flights.version);
+      } catch (e) {
+        return finish(null, null, 'the page may not use a database (' + flights.describe(e) + ')');
+      }
+      request.onupgradeneeded = function(event) {
+        var db = request.result;
+        if (event.oldVersion < 1) db.createObjectStore(flights.store, {keyPath: 'id'});
+      };
+      request.onerror = function(event) {
+        event.preventDefault();
+        var error = request.error;
+        finish(null, null, error && error.name === 'VersionError'
+            ? 'made by a newer version of rotorfire; left alone'
+            : 'the page\'s database cannot be opened (' + flights.describe(error) + ')');
+      };
+      request.onsuccess = function() {
+        var db = request.result;
+        // A newer page asks for the database: this one lets go of it.
+        db.onversionchange = function() {
+          db.close();
+          flights.db = null;
+        };
+        try {
+          var read = db.transaction(flights.store).objectStore(flights.store).getAll();
+          read.onsuccess = function() {
+            finish(db, read.result, '');
+          };
+          read.onerror = function() {
+            db.close();
+            finish(null, null, 'the page\'s database cannot be read (' + flights.describe(read.error) + ')');
+          };
+        } catch (e) {
+          db.close();
+          finish(null, null, 'the page\'s database cannot be read (' + flights.describe(e) + ')');
+        }
+      };
+    },
+  },
+
+  rotorfire_flights_count__deps: ['$RotorfireFlights'],
+  rotorfire_flights_count: function() {
+    var records = RotorfireFlights.records;
+    return records ? records.length : -1;
+  },
+
+  rotorfire_flights_problem__deps: ['$RotorfireFlights'],
+  rotorfire_flights_problem: function(text, size) {
+    stringToUTF8(RotorfireFlights.problem, text, size);
+  },
+
+  // A record's id, format and sizes; a record not of this page's making counts as
+  // format 0 with nothing in it, and the program leaves it alone.
+  rotorfire_flights_record__deps: ['$RotorfireFlights'],
+  rotorfire_flights_record: function(index, numbers) {
+    var record = RotorfireFlights.records[index] || {};
+    var whole = typeof record.row === 'string' && record.demo instanceof Uint8Array &&
+                typeof record.format === 'number';
+    HEAPF64[numbers >> 3] = typeof record.id === 'number' ? record.id : 0;
+    HEAPF64[(numbers >> 3) + 1] = whole ? record.format : 0;
+    HEAPF64[(numbers >> 3) + 2] = whole ? lengthBytesUTF8(record.row) : 0;
+    HEAPF64[(numbers >> 3) + 3] = whole ? record.demo.length : 0;
+  },
+
+  rotorfire_flights_copy__deps: ['$RotorfireFlights'],
+  rotorfire_flights_copy: function(index, row, rowSize, demo) {
+    var record = RotorfireFlights.records[index] || {};
+    if (typeof record.row !== 'string' || !(record.demo instanceof Uint8Array)) {
+      stringToUTF8('', row, rowSize);
+      return;
+    }
+    stringToUTF8(record.row, row, rowSize);
+    HEAPU8.set(record.demo, demo);
+  },
+
+  rotorfire_flights_release__deps: ['$RotorfireFlights'],
+  rotorfire_flights_release: function() {
+    RotorfireFlights.records = [];
+  },
+
+  rotorfire_flights_write__deps: ['$RotorfireFlights'],
+  rotorfire_flights_write: function(id, format, row, demo, size) {
+    var flights = RotorfireFlights;
+    if (!flights.db) return 0;
+    var record = {id: id, format: format, row: UTF8ToString(row),
+                  demo: HEAPU8.slice(demo, demo + size)};
+    try {
+      var transaction = flights.db.transaction(flights.store, 'readwrite');
+      var store = transaction.objectStore(flights.store);
+      // Another tab of the page kept a flight under this id meanwhile: this one
+      // goes after the last, in the same transaction.
+      store.add(record).onerror = function(event) {
+        if (!event.target.error || event.target.error.name !== 'ConstraintError') return;
+        event.preventDefault();
+        store.openCursor(null, 'prev').onsuccess = function(found) {
+          var last = found.target.result;
+          record.id = (last ? last.key : 0) + 1;
+          store.add(record);
+        };
+      };
+      transaction.onabort = function() {
+        err('rotorfire: the page\'s flight log did not keep flight ' + id + ' (' +
+            flights.describe(transaction.error) + ')');
+      };
+    } catch (e) {
+      err('rotorfire: the page\'s flight log did not keep flight ' + id + ' (' +
+          flights.describe(e) + ')');
+      return 0;
+    }
+    return 1;
   },
 });

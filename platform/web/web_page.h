@@ -71,4 +71,17 @@ void rotorfire_site_text(int which, const char* name, char* text, int size);
 // of its answer: -1 while awaited, 0 when none came.
 void rotorfire_post_start(const char* url, const uint8_t* bytes, int size, double timeoutMs);
 int rotorfire_post_status();
+// The flight log's records, read from the page's database before the program
+// started: their count (-1 when the page has no database for them; then the
+// reason, NUL-terminated within size bytes), each one's id, format and sizes (its
+// row's UTF-8 bytes, its demo's), and its row and demo. Release lets the page
+// drop its copies.
+int rotorfire_flights_count();
+void rotorfire_flights_problem(char* text, int size);
+void rotorfire_flights_record(int index, double* idFormatRowDemo);
+void rotorfire_flights_copy(int index, char* row, int rowSize, uint8_t* demo);
+void rotorfire_flights_release();
+// Starts writing one record in a transaction of its own; 0 when there is no database.
+int rotorfire_flights_write(double id, int format, const char* row, const uint8_t* demo,
+                            int demoSize);
 }

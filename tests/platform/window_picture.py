@@ -431,29 +431,52 @@ class Checks:
                  always=not shown)
         return PASSED if shown else FAILED
 
-    def hall(self):
-        # The summary with the best flights: their title in yellow, and the flight
-        # just flown marked NOU in light green where it ranks.
-        _, _, keys = self.summary_keys((160, 170, 180), (16, 2, 303, 197))
+    def hall_lines(self):
+        # The best flights' title in yellow, and the flight just flown marked NOU in
+        # light green where it ranks.
         title = text_state(self.p, self.font, text_cells("CELE MAI BUNE ZBORURI", 160, 74), YELLOW)
         marked = any(text_state(self.p, self.font, text_cells("NOU", 160 + 4 * 30, 86 + 10 * i),
                                 LIGHT_GREEN) == "drawn" for i in range(5))
+        return title, marked
+
+    def hall(self):
+        # The summary with the best flights.
+        _, _, keys = self.summary_keys((160, 170, 180), (16, 2, 303, 197))
+        title, marked = self.hall_lines()
         shown = keys and title == "drawn" and marked
         self.say(f"hall of fame: keys {'drawn' if keys else 'missing'}, title {title}, "
                  f"NOU {'drawn' if marked else 'missing'}", always=not shown)
         return PASSED if shown else FAILED
 
-    def pagesummary(self):
-        # The browser's summary: the keys that apply in a page, in light green
-        # over the black box, and no way out but the page's own.
-        keys = [("ENTER: inca un zbor", 133), ("R: aceeasi lume", 146)]
+    def page_summary_keys(self, rows, leave_row, box):
+        # The keys that apply in a page, in light green over the black box, and no
+        # way out but the page's own.
+        keys = [("ENTER: inca un zbor", rows[0]), ("R: aceeasi lume", rows[1])]
         states = [text_state(self.p, self.font, text_cells(text, 160, row), LIGHT_GREEN)
                   for text, row in keys]
-        leave = text_state(self.p, self.font, text_cells("ESC: iesire", 160, 152), LIGHT_GREEN)
-        dimmed = self.dimmed_outside((24, 36, 295, 167))
-        shown = states == ["drawn"] * 2 and leave != "drawn" and dimmed
+        leave = text_state(self.p, self.font, text_cells("ESC: iesire", 160, leave_row),
+                           LIGHT_GREEN)
+        dimmed = self.dimmed_outside(box)
+        return states, leave, dimmed, states == ["drawn"] * 2 and leave != "drawn" and dimmed
+
+    def pagesummary(self):
+        # The browser's summary; with the page's best flights the box takes the
+        # screen's height.
+        states, leave, dimmed, shown = self.page_summary_keys((133, 146), 152, (24, 36, 295, 167))
+        if not shown:
+            states, leave, dimmed, shown = self.page_summary_keys((163, 175), 187,
+                                                                  (16, 2, 303, 197))
         self.say(f"page summary: keys {states}, Escape's line {leave}, "
                  f"picture {'dimmed' if dimmed else 'not dimmed'}", always=not shown)
+        return PASSED if shown else FAILED
+
+    def pagehall(self):
+        # The browser's summary with the page's best flights.
+        _, _, _, keys = self.page_summary_keys((163, 175), 187, (16, 2, 303, 197))
+        title, marked = self.hall_lines()
+        shown = keys and title == "drawn" and marked
+        self.say(f"page hall of fame: keys {'drawn' if keys else 'missing'}, title {title}, "
+                 f"NOU {'drawn' if marked else 'missing'}", always=not shown)
         return PASSED if shown else FAILED
 
     def title(self, name, word):
@@ -523,7 +546,8 @@ class Checks:
 
 
 CHECK_NAMES = ("horizon", "status", "compass", "godmode", "cockpit", "nocockpit", "chart", "map",
-               "view", "melt", "bars", "paused", "summary", "hall", "pagesummary", "tilt", "houses",
+               "view", "melt", "bars", "paused", "summary", "hall", "pagesummary", "pagehall", "tilt",
+               "houses",
                "help",
                "settings", "shotmessage", "playerbar")
 

@@ -2,7 +2,8 @@
 # Builds the browser version into build-web/ (as `make web` does; nothing to do
 # when it is up to date) and plays it in headless Chromium: tests/web/web_test.mjs,
 # then by touch, with a game controller and with settings kept in the page:
-# tests/web/touch_test.mjs; then installs it and plays it offline:
+# tests/web/touch_test.mjs; the flight log kept in the page's IndexedDB:
+# tests/web/flight_log_test.mjs; then installs it and plays it offline:
 # tests/web/install_test.mjs.
 #
 # Usage: web_test.sh SOURCE_FOLDER ARTIFACT_FOLDER
@@ -35,5 +36,6 @@ step() {
 step "the page's build" cmake --build build-web -j 2
 step web_test.mjs node tests/web/web_test.mjs build-web "$artifacts"
 step touch_test.mjs node tests/web/touch_test.mjs build-web "$artifacts/touch"
+step flight_log_test.mjs node tests/web/flight_log_test.mjs build-web "$artifacts/flight_log"
 step install_test.mjs node tests/web/install_test.mjs build-web
 cat "$output/all"
