@@ -125,6 +125,9 @@ void KeyLines(Overlay& overlay, bool offerQuit, const FrontTexts& texts, const i
                 LightGreen);
     OverlayText(overlay, 160, rows[1], KeyLine(input::Action::FlySameWorld, texts.sameWorld),
                 LightGreen);
+    // A page's "Fly again" and "Same world" buttons stand for these two lines.
+    overlay.choicesTop = static_cast<int16_t>(rows[0] - 6);
+    overlay.choicesBottom = static_cast<int16_t>(rows[1] + 6);
     if (offerQuit) {
         OverlayText(overlay, 160, rows[2], KeyLine(input::Action::Quit, texts.quit), LightGreen);
     }

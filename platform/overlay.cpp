@@ -6,6 +6,7 @@
 
 void ClearOverlay(Overlay& overlay, bool dimPicture) {
     overlay.dimPicture = dimPicture;
+    overlay.choicesTop = overlay.choicesBottom = 0;
     std::memset(overlay.pixels, kSeeThrough, sizeof(overlay.pixels));
 }
 

@@ -12,6 +12,9 @@ constexpr uint8_t kSeeThrough = 0xFF;  // an overlay pixel that shows the pictur
 
 struct Overlay {
     bool dimPicture;  // the picture under it is shown at half brightness
+    // The rows from choicesTop to choicesBottom (both 0: none) hold the lines of the
+    // choices a host may offer as its own buttons, which then stand over them.
+    int16_t choicesTop, choicesBottom;
     uint8_t pixels[kScreenWidth * kScreenHeight];  // palette colours, or kSeeThrough
 };
 

@@ -248,7 +248,10 @@ void ShowSummaryButton(bool shown) {
     if (browser.summaryShown == shown) return;
     browser.summaryShown = shown;
     if (shown && browser.pointerLocked) rotorfire_unlock_pointer();
-    rotorfire_summary_shown(shown ? 1 : 0);
+    const Overlay* summary = core::FrontOverlay();
+    const bool placed = shown && summary != nullptr && summary->choicesBottom > summary->choicesTop;
+    rotorfire_summary_shown(shown ? 1 : 0, placed ? summary->choicesTop : 170,
+                            placed ? summary->choicesBottom : 196);
 }
 
 }  // namespace

@@ -416,11 +416,27 @@ mergeInto(LibraryManager.library, {
   },
 
   // The summary's buttons, "Fly again" (a new world) and "Same world", for a
-  // player without keys (Enter and R are the game's own keys on the summary).
+  // player without keys (Enter and R are the game's own keys on the summary). They
+  // stand over the picture's rows top to bottom, the lines of those two keys, and
+  // follow the picture when the page's layout changes.
   rotorfire_summary_shown__deps: ['$RotorfirePage'],
-  rotorfire_summary_shown: function(shown) {
+  rotorfire_summary_shown: function(shown, top, bottom) {
     var page = RotorfirePage;
     var buttons = [document.getElementById('fly-again'), document.getElementById('same-world')];
+    var place = function() {
+      if (buttons[0].hidden) return;
+      var canvas = document.getElementById('screen');
+      var picture = canvas.getBoundingClientRect();
+      var stage = canvas.parentElement.getBoundingClientRect();
+      var scale = picture.height / 200;
+      var height = Math.max(28, (page.summaryRows[1] - page.summaryRows[0]) * scale);
+      var middle = picture.top - stage.top + (page.summaryRows[0] + page.summaryRows[1]) / 2 * scale;
+      buttons.forEach(function(button) {
+        button.style.top = (middle - height / 2) + 'px';
+        button.style.height = height + 'px';
+        button.style.fontSize = Math.max(12, Math.min(24, height * 0.42)) + 'px';
+      });
+    };
     if (!page.flyAgainListening) {
       page.flyAgainListening = true;
       buttons.forEach(function(button, sameWorld) {
@@ -429,10 +445,14 @@ mergeInto(LibraryManager.library, {
           button.blur();
         });
       });
+      window.addEventListener('resize', place);
+      if (window.ResizeObserver) new ResizeObserver(place).observe(document.getElementById('screen'));
     }
+    page.summaryRows = [top, bottom];
     buttons.forEach(function(button) {
       button.hidden = shown === 0;
     });
+    place();
     if (shown !== 0) buttons[0].focus();
   },
 
