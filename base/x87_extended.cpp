@@ -41,15 +41,12 @@ X87Extended X87SquareRoot(X87Extended value) {
         --root;
     while (root != UINT64_MAX && X87MultiplyWide(root + 1, root + 1) <= radicand)
         ++root;
-    // Nearest: up when the radicand passes (root + 1/2)^2; there are no ties. The root
-    // has its top bit set; rounding up from all ones is the next power of two.
+    // Nearest: up when the radicand passes (root + 1/2)^2; there are no ties. Never up
+    // from all ones: that needs a radicand above 2^128 - 2^64, past the largest,
+    // (2^64 - 1) * 2^64. So the root keeps 64 bits, its top one set.
     const X87Wide remainder = radicand - X87MultiplyWide(root, root);
-    const int32_t exponent = (power - (byWord ? 64 : 63)) / 2 + 63;
-    if (remainder > root) {
-        if (root == UINT64_MAX) return X87Finite(false, exponent + 1, uint64_t{1} << 63);
-        ++root;
-    }
-    return X87Finite(false, exponent, root);
+    if (remainder > root) ++root;
+    return X87Finite(false, (power - (byWord ? 64 : 63)) / 2 + 63, root);
 }
 
 X87Extended X87RoundHalfAway(X87Extended value) {

@@ -536,8 +536,19 @@ constexpr X87Extended X87Divide(X87Extended a, X87Extended b) {
             extra |= 1;
         }
     }
+    // The quotient's leading bit is the 65th, or the 64th of the long division's, since
+    // a's significand over b's is at least a half. A normal result rounds here at once.
+    const bool sticky = remainder != 0;
+    const uint64_t kept = topBit ? (uint64_t{1} << 63) | (quotient >> 1) : quotient;
+    const bool half = topBit ? (quotient & 1) != 0 : (extra >> 1) != 0;
+    const bool beyondHalf = (topBit ? extra != 0 : (extra & 1) != 0) || sticky;
+    const uint64_t rounded = kept + (half && (beyondHalf || (kept & 1) != 0) ? 1 : 0);
+    const int32_t exponent = a.exponent - b.exponent - (topBit ? 0 : 1) + (rounded == 0 ? 1 : 0);
+    if (exponent >= kX87MinExponent && exponent <= kX87MaxExponent) {
+        return X87Finite(negative, exponent, rounded == 0 ? uint64_t{1} << 63 : rounded);
+    }
     const X87Wide wide = (X87Wide{topBit ? 1u : 0u} << 66) | (X87Wide{quotient} << 2) | extra;
-    return X87Round(negative, a.exponent - b.exponent - 66, wide, remainder != 0);
+    return X87Round(negative, a.exponent - b.exponent - 66, wide, sticky);
 }
 
 // The order of two values as the x87's fucomi sees it: NaN is unordered, -0 equals +0.
