@@ -11,23 +11,42 @@ X87Extended X87SquareRoot(X87Extended value) {
     value = X87Normalized(value);
     // value = significand * 2^power; shift the significand up by 63 or 64 bits so the
     // power left over is even and the root of the shifted significand has 64 bits.
+    // Constant shifts and 64-bit products only: on 32-bit targets the 128-bit divisions,
+    // products and variable shifts are calls.
     const int32_t power = value.exponent - 63;
-    const int shift = (power - 64) % 2 == 0 ? 64 : 63;
-    const X87Wide radicand = X87Wide{value.significand} << shift;
-    // A double's root is within a few thousand of the 64-bit root; one Newton step
-    // and the exact checks below make it the floor of the root.
-    const double estimate = std::sqrt(static_cast<double>(radicand));
+    const bool byWord = (power - 64) % 2 == 0;
+    const X87Wide radicand =
+        byWord ? X87Wide{value.significand} << 64 : X87Wide{value.significand} << 63;
+    // A double's root is within a few units of its last place, 2^11 here, of the
+    // 64-bit root; one step of Newton's method on the exact remainder, in doubles,
+    // brings it within a unit, and the exact checks below make it the floor of the root.
+    const double scaled = static_cast<double>(value.significand) * (byWord ? 0x1p64 : 0x1p63);
+    const double estimate = std::sqrt(scaled);
     uint64_t root = estimate >= 0x1p64 ? UINT64_MAX : static_cast<uint64_t>(estimate);
     if (root < uint64_t{1} << 63) root = uint64_t{1} << 63;
-    root = static_cast<uint64_t>((root + radicand / root) / 2);
-    while (X87Wide{root} * root > radicand)
+    const X87Wide square = X87MultiplyWide(root, root);
+    const bool above = square > radicand;
+    const X87Wide gap = above ? square - radicand : radicand - square;
+    const double gapReal = static_cast<double>(static_cast<uint64_t>(gap >> 64)) * 0x1p64 +
+                           static_cast<double>(static_cast<uint64_t>(gap));
+    const double stepReal = gapReal / (2.0 * static_cast<double>(root));
+    const uint64_t step = stepReal < 0x1p62 ? static_cast<uint64_t>(stepReal) : uint64_t{1} << 62;
+    const uint64_t lowest = uint64_t{1} << 63;
+    if (above) {
+        root = step > root - lowest ? lowest : root - step;
+    } else {
+        root = step > UINT64_MAX - root ? UINT64_MAX : root + step;
+    }
+    while (X87MultiplyWide(root, root) > radicand)
         --root;
-    while (root != UINT64_MAX && X87Wide{root + 1} * (root + 1) <= radicand)
+    while (root != UINT64_MAX && X87MultiplyWide(root + 1, root + 1) <= radicand)
         ++root;
-    // Nearest: up when the radicand passes (root + 1/2)^2; there are no ties.
-    const X87Wide remainder = radicand - X87Wide{root} * root;
-    const X87Wide rounded = X87Wide{root} + (remainder > root ? 1 : 0);
-    return X87Round(false, (power - shift) / 2, rounded, false);
+    // Nearest: up when the radicand passes (root + 1/2)^2; there are no ties. Never up
+    // from all ones: that needs a radicand above 2^128 - 2^64, past the largest,
+    // (2^64 - 1) * 2^64. So the root keeps 64 bits, its top one set.
+    const X87Wide remainder = radicand - X87MultiplyWide(root, root);
+    if (remainder > root) ++root;
+    return X87Finite(false, (power - (byWord ? 64 : 63)) / 2 + 63, root);
 }
 
 X87Extended X87RoundHalfAway(X87Extended value) {

@@ -422,6 +422,35 @@ constexpr X87Wide X87MultiplyWide(uint64_t a, uint64_t b) {
     return X87Wide{high} << 64 | X87Wide{(middle << 32) | (low & 0xFFFFFFFF)};
 }
 
+// The high:low / divisor of 128 bits by 64, for a divisor with its top bit set and high
+// below it, so that the quotient has 64 bits: two steps of long division by 32-bit
+// digits, each estimated from the divisor's top digit and corrected at most twice.
+// On 32-bit targets a plain 128-bit division is a call that divides bit by bit.
+constexpr uint64_t X87DivideWide(uint64_t high, uint64_t low, uint64_t divisor,
+                                 uint64_t& remainder) {
+    constexpr uint64_t kDigit = uint64_t{1} << 32;
+    const uint64_t divisorHigh = divisor >> 32, divisorLow = divisor & 0xFFFFFFFF;
+    const uint64_t lowHigh = low >> 32, lowLow = low & 0xFFFFFFFF;
+    uint64_t quotientHigh = high / divisorHigh;
+    uint64_t rest = high - quotientHigh * divisorHigh;
+    while (quotientHigh >= kDigit || quotientHigh * divisorLow > (rest << 32) + lowHigh) {
+        --quotientHigh;
+        rest += divisorHigh;
+        if (rest >= kDigit) break;
+    }
+    // The partial remainder is below the divisor, so its 64 bits hold it.
+    const uint64_t middle = (high << 32) + lowHigh - quotientHigh * divisor;
+    uint64_t quotientLow = middle / divisorHigh;
+    rest = middle - quotientLow * divisorHigh;
+    while (quotientLow >= kDigit || quotientLow * divisorLow > (rest << 32) + lowLow) {
+        --quotientLow;
+        rest += divisorHigh;
+        if (rest >= kDigit) break;
+    }
+    remainder = (middle << 32) + lowLow - quotientLow * divisor;
+    return (quotientHigh << 32) + quotientLow;
+}
+
 // The product as the x87's fmul gives it.
 constexpr X87Extended X87Multiply(const X87Extended& a, const X87Extended& b) {
     using Kind = X87Extended::Kind;
@@ -480,21 +509,46 @@ constexpr X87Extended X87Divide(X87Extended a, X87Extended b) {
         return X87Special(Kind::Infinite, negative);
     }
     if (a.kind == Kind::Zero) return X87Special(Kind::Zero, negative);
+    // A normal number over a power of two, such as the halves of the drawing: the
+    // quotient is the significand itself, exact, while its exponent stays normal.
+    const int32_t powerQuotient = a.exponent - b.exponent;
+    if (b.significand == uint64_t{1} << 63 && (a.significand >> 63) != 0 &&
+        powerQuotient >= kX87MinExponent && powerQuotient <= kX87MaxExponent) {
+        return X87Finite(negative, powerQuotient, a.significand);
+    }
     a = X87Normalized(a);
     b = X87Normalized(b);
-    // 64 or 65 quotient bits from the long division, then two more and the remainder.
-    const X87Wide dividend = X87Wide{a.significand} << 64;
-    X87Wide quotient = dividend / b.significand;
-    X87Wide remainder = dividend % b.significand;
+    // 64 or 65 quotient bits from the long division of a's significand * 2^64, then two
+    // more and the remainder. The 65th bit is a's significand reaching b's.
+    const bool topBit = a.significand >= b.significand;
+    uint64_t remainder = 0;
+    const uint64_t quotient = X87DivideWide(topBit ? a.significand - b.significand : a.significand,
+                                            0, b.significand, remainder);
+    uint64_t extra = 0;
     for (int step = 0; step < 2; ++step) {
+        // Twice a remainder below the divisor is below twice the divisor: one subtraction,
+        // in 64 bits with the bit shifted out as a carry.
+        const bool carry = (remainder >> 63) != 0;
         remainder <<= 1;
-        quotient <<= 1;
-        if (remainder >= b.significand) {
+        extra <<= 1;
+        if (carry || remainder >= b.significand) {
             remainder -= b.significand;
-            quotient |= 1;
+            extra |= 1;
         }
     }
-    return X87Round(negative, a.exponent - b.exponent - 66, quotient, remainder != 0);
+    // The quotient's leading bit is the 65th, or the 64th of the long division's, since
+    // a's significand over b's is at least a half. A normal result rounds here at once.
+    const bool sticky = remainder != 0;
+    const uint64_t kept = topBit ? (uint64_t{1} << 63) | (quotient >> 1) : quotient;
+    const bool half = topBit ? (quotient & 1) != 0 : (extra >> 1) != 0;
+    const bool beyondHalf = (topBit ? extra != 0 : (extra & 1) != 0) || sticky;
+    const uint64_t rounded = kept + (half && (beyondHalf || (kept & 1) != 0) ? 1 : 0);
+    const int32_t exponent = a.exponent - b.exponent - (topBit ? 0 : 1) + (rounded == 0 ? 1 : 0);
+    if (exponent >= kX87MinExponent && exponent <= kX87MaxExponent) {
+        return X87Finite(negative, exponent, rounded == 0 ? uint64_t{1} << 63 : rounded);
+    }
+    const X87Wide wide = (X87Wide{topBit ? 1u : 0u} << 66) | (X87Wide{quotient} << 2) | extra;
+    return X87Round(negative, a.exponent - b.exponent - 66, wide, sticky);
 }
 
 // The order of two values as the x87's fucomi sees it: NaN is unordered, -0 equals +0.

@@ -13,7 +13,8 @@ mergeInto(LibraryManager.library, {
     feedMs: 20,
     canvas: null,
     context: null,
-    image: null,
+    image: null,    // the picture: an ImageData over the program's memory
+    imageAt: 0,     // where in that memory
     // Milliseconds the game held the page: a frame's work between two frame
     // pauses, one picture put on the canvas, an end screen's work between two
     // turns of the browser (the kinds of web_page.h).
@@ -335,7 +336,6 @@ mergeInto(LibraryManager.library, {
     page.canvas = document.getElementById('screen');
     page.context = page.canvas.getContext('2d', {alpha: false});
     page.context.imageSmoothingEnabled = false;
-    page.image = page.context.createImageData(320, 200);
     // The right button fires the missile.
     page.canvas.addEventListener('contextmenu', function(event) {
       event.preventDefault();
@@ -371,7 +371,13 @@ mergeInto(LibraryManager.library, {
   rotorfire_present: function(pixels) {
     var page = RotorfirePage;
     var start = performance.now();
-    page.image.data.set(HEAPU8.subarray(pixels, pixels + 320 * 200 * 4));
+    // The canvas reads the program's memory itself, with no copy on the way. Memory
+    // that grows is a new buffer: the picture's view is made again over it.
+    if (!page.image || page.image.data.buffer !== HEAPU8.buffer || page.imageAt !== pixels) {
+      page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 320 * 200 * 4),
+                                 320, 200);
+      page.imageAt = pixels;
+    }
     page.context.putImageData(page.image, 0, 0);
     if (page.putTimes.length < 100000) page.putTimes.push(performance.now() - start);
     if (page.pictureTimes.length < 16) page.pictureTimes.push(performance.now());

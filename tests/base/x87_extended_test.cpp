@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -187,6 +188,42 @@ TEST(X87Extended, EdgeCases) {
     };
     for (const Case& c : cases)
         EXPECT_TRUE(SameBits(c.expected, c.actual, c.what, 0, 0));
+}
+
+// Significands where the long division's digit estimates need their corrections (a
+// divisor's top digit just over 2^31, its low digit all ones), quotients of all ones,
+// equal and neighbouring significands, and roots at the ends of the 64-bit range:
+// every quotient of two and the root of each, at odd and even exponents, subnormal
+// and huge, against the hardware.
+TEST(X87Extended, DivisionAndRootAtTheirEdges) {
+    const uint64_t significands[] = {
+        uint64_t{1} << 63,     0x8000000000000001ull, 0x80000000FFFFFFFFull,
+        0x8000000100000000ull, 0x80000001FFFFFFFFull, 0xFFFFFFFF00000000ull,
+        0xFFFFFFFEFFFFFFFFull, 0xFFFFFFFFFFFFFFFEull, UINT64_MAX,
+        0xB504F333F9DE6484ull,  // near the root of 2
+        0xC90FDAA22168C235ull, 0xAAAAAAAAAAAAAAABull,
+    };
+    const int exponents[] = {0, 1, -1, 62, 63, -16382, -16383, -16400, 16383};
+    std::vector<long double> values;
+    for (const uint64_t significand : significands) {
+        for (const int exponent : exponents) {
+            values.push_back(std::ldexp(static_cast<long double>(significand), exponent - 63));
+        }
+    }
+    // Exact squares, and their neighbours a unit away.
+    for (const long double root : {3.0L, 0xFFFFFFFFp0L, 0xB504F333p0L}) {
+        values.push_back(root * root);
+        values.push_back(std::nextafter(root * root, HUGE_VALL));
+        values.push_back(std::nextafter(root * root, 0.0L));
+    }
+    for (const long double a : values) {
+        const X87Extended x(a);
+        ASSERT_TRUE(SameBits(std::sqrt(a), X87SquareRoot(x), "root", a, 0));
+        for (const long double b : values) {
+            ASSERT_TRUE(SameBits(a / b, x / X87Extended(b), "quotient", a, b));
+            ASSERT_TRUE(SameBits(-a / b, -x / X87Extended(b), "negative quotient", -a, b));
+        }
+    }
 }
 
 TEST(X87Extended, LimitsAreTheX87s) {
