@@ -441,6 +441,8 @@ mergeInto(LibraryManager.library, {
         button.style.top = (middle - height / 2) + 'px';
         button.style.height = height + 'px';
         button.style.fontSize = Math.max(12, Math.min(24, height * 0.42)) + 'px';
+        // Side by side, the two cover the lines they stand for (at most 160 columns).
+        button.style.minWidth = (82 * scale) + 'px';
       });
     };
     if (!page.flyAgainListening) {

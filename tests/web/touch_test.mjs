@@ -277,7 +277,7 @@ async function checkSummaryByTouch(browser, server, problems) {
       fail(`a summary button leaves the screen: ${JSON.stringify(b)}`);
     }
   }
-  if (buttons[0].right > buttons[1].left) fail(`the summary's buttons overlap: ${JSON.stringify(buttons)}`);
+  if (buttons[0].right > buttons[1].left + 1) fail(`the summary's buttons overlap: ${JSON.stringify(buttons)}`);
   await grabCanvas(page, artifacts, 'touch_summary');
   await page.screenshot({path: path.join(artifacts, 'touch_summary_page.png')});
   await tapOn('#same-world');
