@@ -36,7 +36,7 @@ void rotorfire_page_demo_copy(uint8_t* bytes);
 void rotorfire_note_time(int kind, double milliseconds);
 // Shows or hides the summary's buttons, over the picture's rows top to bottom.
 void rotorfire_summary_shown(int shown, int top, int bottom);
-void rotorfire_audio_pause(int paused);   // suspends or resumes Web Audio
+void rotorfire_audio_pause(int paused);  // suspends or resumes Web Audio
 // The quick slot of F5 and F9 in the page's storage: its size in bytes (-1 when
 // empty), its bytes, and a new content (0 when the storage refuses it).
 int rotorfire_slot_size();
