@@ -50,9 +50,6 @@ constexpr uint32_t kRunLongest = kRunShortest + (kRunTagLast - kRunTagFirst);
 constexpr uint8_t kCheckpointTag = 0x80;
 constexpr size_t kCheckpointRecordBytes = 21;
 
-// A legal demo of kMaxDemoFrames frames stays well under this.
-constexpr size_t kMaxDemoFileBytes = size_t{64} << 20;
-
 // ---- Errors ----
 
 // MinGW-w64's printf (the Windows build's) is checked as GNU's, not as Windows' own.

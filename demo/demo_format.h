@@ -17,6 +17,9 @@ constexpr uint16_t kDemoFormatVersion = 2;        // the newest format this code
 constexpr uint32_t kDemoCheckpointInterval = 20;  // frames between two regular checkpoints
 constexpr uint32_t kNoSpinPasses = 0xFFFFFFFF;    // the game did not end in the victory spin
 constexpr uint32_t kMaxDemoFrames = 1u << 22;     // about 58 hours at 20 frames a second
+// A legal demo of kMaxDemoFrames frames stays well under this: the most any reader
+// of demos takes from a file.
+constexpr size_t kMaxDemoFileBytes = size_t{64} << 20;
 
 constexpr int32_t kDemoMouseWidth = 640;  // window units: x is 0..639
 constexpr int32_t kDemoMouseHeight = 400;

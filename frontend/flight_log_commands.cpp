@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr size_t kMostDemoBytes = size_t{256} << 20;  // far above 58 hours of flying
 constexpr uint32_t kFramesPerSecond = 20;
 
 void Say(const std::string& line) {
@@ -153,7 +152,7 @@ int ImportFlight(const Options& options) {
     std::vector<uint8_t> bytes;
     std::string error;
     DemoError demoError = {};
-    if (!ReadFileBytes(path, kMostDemoBytes, bytes, error)) {
+    if (!ReadFileBytes(path, kMaxDemoFileBytes, bytes, error)) {
         Say(path + ": " + error);
         return 2;
     }

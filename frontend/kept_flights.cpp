@@ -72,7 +72,7 @@ int64_t KeepDemoFile(const std::string& path, const FlightRecord& record, int64_
     std::vector<uint8_t> bytes;
     std::string error;
     DemoError demoError = {};
-    if (!ReadFileBytes(path, kMostDemoBytes, bytes, error) ||
+    if (!ReadFileBytes(path, kMaxDemoFileBytes, bytes, error) ||
         !ReadDemo(bytes.data(), bytes.size(), demo, demoError) || demo.checkpoints.empty()) {
         SayAboutKeptFlights(path + ": " + (error.empty() ? demoError.message : error) +
                             "; the flight is not logged");

@@ -4,13 +4,10 @@
 // kept_flights_page.cpp) and decides what becomes of a recording the log did not take.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "flightlog/flight_log.h"
 #include "frontend/kept_flights.h"
-
-constexpr size_t kMostDemoBytes = size_t{256} << 20;  // far above 58 hours of flying
 
 FlightLog& KeptFlightLog();
 // Where each flight records itself while the log is open ("" for none).

@@ -60,7 +60,7 @@ void KeepFlightAsThePageGoes() {
     std::vector<uint8_t> bytes;
     std::string error;
     DemoError demoError = {};
-    if (!ReadFileBytes(flying.recording + ".part", kMostDemoBytes, bytes, error) ||
+    if (!ReadFileBytes(flying.recording + ".part", kMaxDemoFileBytes, bytes, error) ||
         !ReadDemo(bytes.data(), bytes.size(), demo, demoError) || demo.frames.empty()) {
         return;  // nothing flown reached the recording yet
     }

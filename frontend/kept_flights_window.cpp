@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "demo/demo_format.h"
 #include "flightlog/flight_log.h"
 #include "frontend/demos.h"
 #include "frontend/flight_log_commands.h"
@@ -51,7 +52,7 @@ void KeepLeftover(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string reason;
     DemoError error = {};
-    if (!ReadFileBytes(path, kMostDemoBytes, bytes, reason)) {
+    if (!ReadFileBytes(path, kMaxDemoFileBytes, bytes, reason)) {
         SayAboutKeptFlights(path + ": " + reason);
         return;
     }

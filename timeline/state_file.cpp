@@ -18,7 +18,6 @@ constexpr size_t kHeaderBytes = 27;
 constexpr size_t kChecksumOffset = 10;
 constexpr size_t kChecksummedFrom = kChecksumOffset + 8;  // everything after the checksum
 constexpr uint16_t kKnownKeyBits = (1u << kGameKeyCount) - 1;
-constexpr size_t kMostDemoBytes = size_t{64} << 20;  // as a demo file's limit
 
 // ---- Bytes out ----
 
@@ -255,7 +254,7 @@ bool ReadState(const uint8_t* bytes, size_t size, GameVersion reader, SavedState
         return FailState(error, StateErrorKind::kBadHeader, "unknown assists 0x%02x in the header",
                          unsigned{out.assists});
     }
-    if (demoBytes > kMostDemoBytes) {
+    if (demoBytes > kMaxDemoFileBytes) {
         return FailState(error, StateErrorKind::kBadHeader, "a demo of %u bytes is too large",
                          demoBytes);
     }
