@@ -4,7 +4,6 @@
 #include "demo/demo_format.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -81,8 +80,7 @@ struct Reason {
 
 Reason SystemReason(int number) {
     Reason reason;
-    std::snprintf(reason.text, sizeof reason.text, "%s", std::strerror(number));
-    reason.text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason.text[0])));
+    os::ErrorReason(number, reason.text, sizeof reason.text);
     return reason;
 }
 

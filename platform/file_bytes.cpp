@@ -12,9 +12,9 @@ namespace {
 
 // The system's reason for errno, lower case first to sit inside a message.
 std::string Reason(int number) {
-    std::string reason = std::strerror(number);
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
-    return reason;
+    char text[128];
+    os::ErrorReason(number, text, sizeof text);
+    return text;
 }
 
 }  // namespace

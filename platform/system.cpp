@@ -4,11 +4,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <system_error>
 
 namespace os {
+
+void ErrorReason(int number, char* text, size_t size) {
+    if (size == 0) return;
+    std::snprintf(text, size, "%s", std::strerror(number));
+    if (text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+}
 
 namespace fs = std::filesystem;
 

@@ -24,6 +24,9 @@ std::string Join(std::string_view folder, std::string_view name);
 // std::fopen for a UTF-8 name. "x" in the mode ("wbx") creates the file only when
 // nothing of that name exists, on every system. nullptr with errno set on failure.
 FILE* Open(const std::string& path, const char* mode);
+// The system's reason for errno number into text (at most size bytes with its end),
+// lower case first to sit inside a message. Allocates nothing.
+void ErrorReason(int number, char* text, size_t size);
 // Flushes the file's buffer and asks the system to put it on disk. False on failure.
 bool FlushToDisk(FILE* file);
 
