@@ -245,10 +245,6 @@ bool ReportedOutOfStep(const Demo& demo, const DemoOutcome& outcome) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // What the player's end says, and the program's exit status.
 int AfterPlaying(const Options& options, const Demo& demo, const PlayerOutcome& outcome,
                  bool recordingFinished) {
