@@ -21,12 +21,14 @@ prepare_page_tests "web test" "$source_folder"
 output=$(mktemp -d)
 trap 'rm -rf "$output"' EXIT
 step() {
-    local name=$1
+    local name=$1 status=0
     shift
-    if "$@" >"$output/step" 2>&1; then
+    "$@" >"$output/step" 2>&1 || status=$?
+    if ((status == 0)); then
         cat "$output/step" >>"$output/all"
         return
     fi
+    if ((status == 124)); then echo "web test: $name did not finish in its time"; fi
     echo "web test: FAILED in $name; its last lines:"
     tail -n 25 "$output/step" | sed 's/^/    /'
     echo "== all the web test printed"
@@ -34,8 +36,11 @@ step() {
     exit 1
 }
 step "the page's build" cmake --build build-web -j 2
-step web_test.mjs node tests/web/web_test.mjs build-web "$artifacts"
-step touch_test.mjs node tests/web/touch_test.mjs build-web "$artifacts/touch"
-step flight_log_test.mjs node tests/web/flight_log_test.mjs build-web "$artifacts/flight_log"
-step install_test.mjs node tests/web/install_test.mjs build-web
+# Each browser test has its own time (a few times what it takes here), so that one
+# that hangs is named, well inside the whole test's time.
+step web_test.mjs timeout 300 node tests/web/web_test.mjs build-web "$artifacts"
+step touch_test.mjs timeout 240 node tests/web/touch_test.mjs build-web "$artifacts/touch"
+step flight_log_test.mjs timeout 240 node tests/web/flight_log_test.mjs build-web \
+    "$artifacts/flight_log"
+step install_test.mjs timeout 180 node tests/web/install_test.mjs build-web
 cat "$output/all"
